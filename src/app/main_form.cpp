@@ -285,8 +285,7 @@ void MainForm::OnRelayRequest(const net::ReceivedDatagram& request) {
   if (!relay_clients_.Accept(request, own_address_))
     return;
   // One exchange serves every client waiting: a request during a run joins its answer.
-  if (!run_.RunInProgress())
-    PressConnect();
+  run_.Start(c_.server_box.Text(), sync::RunFor::kRelayClients);
 }
 
 void MainForm::OnClockDoubleClick() {

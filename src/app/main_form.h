@@ -139,8 +139,8 @@ class MainForm final : public sync::ProgramShell {
   bool QueryEndSession();
 
   // --- The controls' events ---
-  // Presses Connect, as the periodic timer, the unattended start and the relay do: the click's
-  // handler runs also while the button is disabled.
+  // Presses Connect, as the periodic timer, the unattended start and the dial-up watcher do: the
+  // click's handler runs also while the button is disabled.
   void PressConnect();
   // Connect's click: a run for the server box's text.
   void OnConnectClick();

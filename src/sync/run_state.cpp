@@ -4,12 +4,16 @@
 
 namespace tempiko::sync {
 
-std::optional<std::uint64_t> RunState::Begin(const std::string& server_text) {
+std::optional<std::uint64_t> RunState::Begin(const std::string& server_text, RunFor run_for) {
   std::lock_guard lock(lock_);
   if (phase_ != Phase::kIdle) {
+    if (run_for == RunFor::kThisComputer) {
+      run_for_ = RunFor::kThisComputer;
+    }
     return std::nullopt;
   }
   phase_ = Phase::kWorking;
+  run_for_ = run_for;
   server_text_ = server_text;
   return ++run_number_;
 }
@@ -57,7 +61,7 @@ std::optional<RunState::AwaitedRun> RunState::AwaitingReplyFrom(net::Ipv4Address
   if (phase_ != Phase::kAwaitingReply || port != kNtpServerPort || address != server_address_) {
     return std::nullopt;
   }
-  return AwaitedRun{t1_, dial_result_};
+  return AwaitedRun{t1_, dial_result_, run_for_};
 }
 
 std::optional<RunState::AwaitedRun> RunState::AwaitingReply() const {
@@ -65,7 +69,7 @@ std::optional<RunState::AwaitedRun> RunState::AwaitingReply() const {
   if (phase_ != Phase::kAwaitingReply) {
     return std::nullopt;
   }
-  return AwaitedRun{t1_, dial_result_};
+  return AwaitedRun{t1_, dial_result_, run_for_};
 }
 
 bool RunState::StillAwaiting(std::uint64_t run_number) const {

@@ -11,6 +11,13 @@
 
 namespace tempiko::sync {
 
+// Whom a run is for. The relay's LAN clients share whatever run is in progress; a run they
+// started themselves answers them alone and leaves this computer's clock as it is.
+enum class RunFor {
+  kThisComputer,  // Connect, the periodic run, the dial-up watcher, the unattended start
+  kRelayClients,  // a LAN client's request while no run was in progress
+};
+
 // The state of the synchronisation run, shared by the window thread and the run's worker.
 // Every access takes the lock; nothing outside reaches the fields.
 //
@@ -22,11 +29,13 @@ class RunState {
   struct AwaitedRun {
     DateTime t1 = 0;
     int dial_result = drOnline;
+    RunFor run_for = RunFor::kThisComputer;
   };
 
   // Window thread: begins a run for the server text; its number, or nothing while another run
-  // is in progress.
-  std::optional<std::uint64_t> Begin(const std::string& server_text);
+  // is in progress. This computer asking during a run its relay clients started makes that
+  // run this computer's too: its reply then also sets the clock.
+  std::optional<std::uint64_t> Begin(const std::string& server_text, RunFor run_for);
   // Every ending: the run is over.
   void End();
 
@@ -63,6 +72,7 @@ class RunState {
   Phase phase_ = Phase::kIdle;
   std::uint64_t run_number_ = 0;
   int dial_result_ = drOnline;
+  RunFor run_for_ = RunFor::kThisComputer;
   std::string server_text_;
   std::string server_address_text_;
   net::Ipv4Address server_address_ = 0;

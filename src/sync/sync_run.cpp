@@ -49,7 +49,7 @@ SyncRun::~SyncRun() {
 
 // --- Start ---
 
-void SyncRun::Start(const std::string& server_text) {
+void SyncRun::Start(const std::string& server_text, RunFor run_for) {
   if (server_text.empty()) {
     // Nothing to run; an unattended start has nothing left to wait for.
     if (UnattendedRun()) {
@@ -57,7 +57,7 @@ void SyncRun::Start(const std::string& server_text) {
     }
     return;
   }
-  const std::optional<std::uint64_t> run_number = state_.Begin(server_text);
+  const std::optional<std::uint64_t> run_number = state_.Begin(server_text, run_for);
   if (!run_number) {
     return;  // one run at a time
   }
@@ -106,8 +106,11 @@ void SyncRun::OnReply(const net::ReceivedDatagram& datagram) {
   MessageBuffer message{};
   std::copy_n(datagram.bytes.begin(), std::min(datagram.bytes.size(), message.size()),
               message.begin());
+  // The clients wait on the network for it: they get it before this computer's report.
   if (relay_.HasWaitingClients()) {
     relay_.Forward(message);
+  }
+  if (run->run_for == RunFor::kRelayClients) {
     EndRun();
     return;
   }

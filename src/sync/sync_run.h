@@ -43,9 +43,13 @@ struct SyncRunPorts {
 // datagram is taken as the reply only from the address and port the request went to, while the
 // run awaits it.
 //
+// The relay's waiting clients get the reply first, whoever started the run. A run this computer
+// started then takes the reply as its own: it is reported, judged and may set the clock, as if
+// nobody else had waited for it. A run a client started answers the clients alone.
+//
 // Under the unattended switch ("-d") the program lives for one run: every ending of the run
-// (reply, timeout, a server that cannot be found or used, a refused dial, a failed send, a
-// reply passed on to relay clients) closes the main window.
+// (reply, timeout, a server that cannot be found or used, a refused dial, a failed send)
+// closes the main window.
 //
 // The handlers run on the window thread, except where said otherwise.
 class SyncRun final : private RunEndings {
@@ -60,10 +64,10 @@ class SyncRun final : private RunEndings {
   SyncRun(const SyncRun&) = delete;
   SyncRun& operator=(const SyncRun&) = delete;
 
-  // Connect: starts a run for the server text unless it is empty or a run is in progress.
-  // Under the unattended switch an empty server text closes the main window: there is no run
-  // to wait for.
-  void Start(const std::string& server_text);
+  // Connect (or a relay client's request): starts a run for the server text unless it is empty
+  // or a run is in progress, which this computer then shares (see RunState::Begin). Under the
+  // unattended switch an empty server text closes the main window: there is no run to wait for.
+  void Start(const std::string& server_text, RunFor run_for = RunFor::kThisComputer);
 
   // The endpoint's events and the reply timeout.
   void OnReply(const net::ReceivedDatagram& datagram);

@@ -188,15 +188,129 @@ TEST_F(RelayTest, SwitchingOffWhileClientsWaitStillAnswersThem) {
   ExpectForwardEnded(f);
 }
 
-TEST_F(RelayTest, RequestDuringAUserRunJoinsItsAnswer) {
-  MainForm& f = CreateRelay();
-  f.PressConnect();
+// --- Whose run a client joins ---
+
+// What starts the run a client's request then meets.
+enum class Trigger { kConnect, kPeriodicRun, kDialUpWatcher, kUnattendedStart, kRelayClient };
+
+struct StarterCase {
+  const char* name;
+  Trigger trigger;
+  bool client_joins;  // a LAN client asks while the run awaits the server's reply
+  bool unattended;    // the program was started with "-d"
+  // Expected:
+  bool answered;   // the client got the server's reply
+  bool clock_set;  // ...and this computer took it as its own
+};
+
+void PrintTo(const StarterCase& c, std::ostream* out) {
+  *out << c.name;
+}
+
+class RunStarterTest : public RelayTest, public ::testing::WithParamInterface<StarterCase> {
+ protected:
+  // The program resident with the relay on, a period of an hour and the phone-book entry
+  // "Home" for the watcher; the run started as the case says and awaiting its reply.
+  MainForm& StartRun(const StarterCase& c) {
+    dialler.entries = std::vector<std::string>{"Home"};
+    if (c.unattended)
+      shell.first_argument = "-d";
+    MainForm& f = Create("Agent=1\r\nTimer=1\r\n");
+    server_box.Type(kServerIp);
+    switch (c.trigger) {
+      case Trigger::kConnect:
+        connect_button.Click();
+        break;
+      case Trigger::kPeriodicRun:
+        timers.Advance(MainForm::kHourMs);
+        break;
+      case Trigger::kDialUpWatcher:
+        dialler.connections = {{0x77, "Home"}};  // another program brought it online
+        timers.Advance(MainForm::kWatcherIntervalMs);
+        break;
+      case Trigger::kUnattendedStart:
+        f.ActOnSwitch();
+        break;
+      case Trigger::kRelayClient:
+        Ask({.from = kClientB, .tag = 2});
+        break;
+    }
+    return f;
+  }
+
+  bool LogHas(const std::string& prefix) {
+    const auto lines = log.Lines();
+    return std::any_of(lines.begin(), lines.end(),
+                       [&](const std::string& line) { return line.starts_with(prefix); });
+  }
+};
+
+TEST_P(RunStarterTest, ClientsGetTheReplyFirstAndARunOfThisComputersSetsItsClock) {
+  const StarterCase& c = GetParam();
+  MainForm& f = StartRun(c);
+  ASSERT_TRUE(f.Run().RunInProgress());
+  if (c.client_joins)
+    Ask({.from = kClientA, .tag = 1});
+  EXPECT_EQ(UpstreamRequests(), 1u);  // one exchange serves everyone
+  DeliverReply(3000);
+
+  if (c.answered) {
+    EXPECT_FALSE(relay_sockets.sent.empty());
+    EXPECT_EQ(ForwardLines(), 1);
+  } else {
+    EXPECT_THAT(relay_sockets.sent, IsEmpty());
+    EXPECT_EQ(ForwardLines(), 0);
+  }
+  EXPECT_FALSE(f.Relay().HasWaitingClients());
+  EXPECT_FALSE(f.Run().RunInProgress());
+  EXPECT_TRUE(connect_button.Enabled());
+  EXPECT_FALSE(Running(f.reply_timer()));
+  if (c.clock_set) {
+    EXPECT_THAT(system_clock.SystemTimeSettings(), ::testing::SizeIs(1));
+    EXPECT_TRUE(LogHas("誤差:"));
+    EXPECT_EQ(status_bar.Text(), "補正完了");
+    EXPECT_EQ(log.Lines().back(), "補正完了");
+  } else {
+    EXPECT_THAT(system_clock.SystemTimeSettings(), IsEmpty());
+    EXPECT_FALSE(LogHas("誤差:"));
+    EXPECT_EQ(log.Lines().back(), kForwardedLog);
+  }
+  EXPECT_EQ(shell.Count("CloseMainWindow"), c.unattended ? 1 : 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, RunStarterTest,
+    ::testing::Values(
+        StarterCase{"Connect", Trigger::kConnect, false, false, false, true},
+        StarterCase{"ConnectJoined", Trigger::kConnect, true, false, true, true},
+        StarterCase{"PeriodicRun", Trigger::kPeriodicRun, false, false, false, true},
+        StarterCase{"PeriodicRunJoined", Trigger::kPeriodicRun, true, false, true, true},
+        StarterCase{"Watcher", Trigger::kDialUpWatcher, false, false, false, true},
+        StarterCase{"WatcherJoined", Trigger::kDialUpWatcher, true, false, true, true},
+        StarterCase{"Unattended", Trigger::kUnattendedStart, false, true, false, true},
+        StarterCase{"UnattendedJoined", Trigger::kUnattendedStart, true, true, true, true},
+        StarterCase{"ConnectJoinedUnattended", Trigger::kConnect, true, true, true, true},
+        StarterCase{"RelayClient", Trigger::kRelayClient, false, false, true, false},
+        StarterCase{"RelayClientJoined", Trigger::kRelayClient, true, false, true, false},
+        StarterCase{"RelayClientUnattended", Trigger::kRelayClient, true, true, true, false}),
+    [](const auto& test_case) { return std::string(test_case.param.name); });
+
+// The periodic run comes due while a client's run awaits its reply: that run is this
+// computer's too, rather than the period passing without a correction.
+TEST_F(RelayTest, ThisComputersTriggerDuringAClientsRunSharesIt) {
+  MainForm& f = Create("Agent=1\r\nTimer=1\r\n");
+  server_box.Type(kServerIp);
+  timers.Advance(MainForm::kHourMs - 1000);
   Ask({.from = kClientA, .tag = 1});
+  timers.Advance(1000);  // the period's tick, while the client's run awaits the reply
 
   EXPECT_EQ(UpstreamRequests(), 1u);
   DeliverReply(3000);
   ASSERT_EQ(relay_sockets.sent.size(), 1u);
-  ExpectForwardEnded(f);  // the reply went to the client, not to this computer's clock
+  ExpectAnswer(relay_sockets.sent[0], {.from = kClientA, .tag = 1});
+  EXPECT_THAT(system_clock.SystemTimeSettings(), ::testing::SizeIs(1));
+  EXPECT_EQ(status_bar.Text(), "補正完了");
+  EXPECT_FALSE(f.Run().RunInProgress());
 }
 
 TEST_F(RelayTest, OnlyTheServersAnswerIsForwarded) {

@@ -942,23 +942,42 @@ INSTANTIATE_TEST_SUITE_P(
 
 // --- Relay clients ---
 
-TEST_F(SyncRunTest, ReplyGoesToWaitingRelayClientsInsteadOfTheClock) {
+// The waiting clients get the reply first; then a run of this computer's takes it as its own,
+// and a run the clients started ends with the forward.
+class RelayClientsReplyTest : public SyncRunTest, public ::testing::WithParamInterface<RunFor> {};
+
+TEST_P(RelayClientsReplyTest, GoesToTheClientsFirst) {
+  const bool own_run = GetParam() == RunFor::kThisComputer;
   relay.waiting = 2;
   shell.first_argument = "-d";
-  StartRun();
+  server_box.Type(kServerName);
+  run.Start(server_box.Text(), GetParam());
   const std::size_t lines = LogSize();
   const NtpReplyFields reply = ReplyOf(3050, 3052);
   Deliver(reply);
 
   ASSERT_THAT(relay.forwarded, SizeIs(1));
   EXPECT_EQ(relay.forwarded[0], BuildNtpReply(reply));
-  EXPECT_EQ(LogSize(), lines);  // no report of ours
-  EXPECT_THAT(system_clock.SystemTimeSettings(), IsEmpty());
+  if (own_run) {
+    EXPECT_GT(LogSize(), lines);  // the report of its own
+    EXPECT_THAT(system_clock.SystemTimeSettings(), ElementsAre(FieldsAfterT1(100 + 3001)));
+    EXPECT_EQ(status_bar.Text(), "補正完了");
+  } else {
+    EXPECT_EQ(LogSize(), lines);
+    EXPECT_THAT(system_clock.SystemTimeSettings(), IsEmpty());
+  }
   EXPECT_TRUE(connect_button.Enabled());
   EXPECT_FALSE(reply_timer.Enabled());
   EXPECT_FALSE(run.RunInProgress());
-  EXPECT_EQ(shell.closes, 1);  // an unattended start ends with its run, forwarded or not
+  EXPECT_EQ(shell.closes, 1);  // an unattended start ends with its run, whoever started it
 }
+
+INSTANTIATE_TEST_SUITE_P(Cases, RelayClientsReplyTest,
+                         ::testing::Values(RunFor::kThisComputer, RunFor::kRelayClients),
+                         [](const auto& test_case) {
+                           return test_case.param == RunFor::kThisComputer ? "ThisComputersRun"
+                                                                           : "TheClientsRun";
+                         });
 
 }  // namespace
 }  // namespace tempiko::sync
