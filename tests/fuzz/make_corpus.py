@@ -61,7 +61,9 @@ def reply_corpus():
         "chronyd_setting_refused": reply_input(t1 - behind, t4 - behind, captured,
                                                setting_error=1314),
         "chronyd_tolerance_zero_utc": reply_input(t1, t4, captured, tolerance=0, zone=0),
+        # relay_clients: bit 0, clients wait; bit 1, they started the run.
         "chronyd_for_relay_clients": reply_input(t1, t4, captured, relay_clients=1),
+        "chronyd_for_relay_clients_run": reply_input(t1, t4, captured, relay_clients=3),
         "chronyd_too_slow": reply_input(t1 - 2_500_000, t4, captured),
         "chronyd_from_another_address": reply_input(t1, t4, captured, sender=bytes([192, 0, 2, 99])),
         "chronyd_from_another_port": reply_input(t1, t4, captured, port=1234),

@@ -74,6 +74,7 @@ struct Scenario {
   double zone_shift = 0;  // days east of UTC
   int setting_error = 0;
   bool relay_clients_waiting = false;
+  bool clients_run = false;  // the run was started by a relay client, not by this computer
   std::vector<std::uint8_t> datagram;
 
   sync::DateTime T1() const {
@@ -99,7 +100,9 @@ Scenario ReadScenario(fuzz::FuzzInput& input) {
       std::clamp<int>(input.Take<std::int8_t>(), -kMaxZoneQuarters, kMaxZoneQuarters);
   s.zone_shift = quarters / 96.0;
   s.setting_error = input.Take<std::uint16_t>();
-  s.relay_clients_waiting = input.Take<std::uint8_t>() != 0;
+  const auto relay = input.Take<std::uint8_t>();
+  s.relay_clients_waiting = (relay & 1) != 0;
+  s.clients_run = (relay & 2) != 0;
   const auto rest = input.Rest();
   s.datagram.assign(rest.begin(), rest.end());
   return s;
@@ -242,18 +245,22 @@ void CheckTakenReply(World& w, const Scenario& s, sync::DateTime t1, sync::DateT
   Require(!w.run.RunInProgress() && w.connect_button.Enabled(), "a judged reply ends the run");
 }
 
-// With relay clients waiting, the server's answer is theirs: passed on as it came, and the run
-// ends without a report or a clock setting of its own.
-void CheckForwardedReply(World& w, const Scenario& s, std::size_t log_before) {
+// With relay clients waiting, the server's answer goes to them first, as it came.
+void CheckForwardedReply(World& w, const Scenario& s) {
   // A message buffer's last two bytes are never sent: the 48 that are must be the reply's.
   const sync::MessageBuffer expected = MessageOf(s.datagram);
   Require(w.relay.forwarded.size() == 1 &&
               std::equal(expected.begin(), expected.begin() + sync::kNtpMessageSize,
                          w.relay.forwarded.front().begin()),
           "the reply goes to the relay's clients as it came");
+}
+
+// A run the relay's clients started ends with their answer, without a report or a clock
+// setting of this computer's.
+void CheckClientsRunEnded(World& w, std::size_t log_before) {
   Require(w.log.Lines().size() == log_before && w.system_clock.SystemTimeSettings().empty(),
-          "a reply for the relay's clients is neither reported nor used here");
-  Require(!w.run.RunInProgress() && w.connect_button.Enabled(), "a forwarded reply ends the run");
+          "a reply for the relay's clients alone is neither reported nor used here");
+  Require(!w.run.RunInProgress() && w.connect_button.Enabled(), "the clients' run ends");
 }
 
 void CheckThroughTheEndpoint(const Scenario& s) {
@@ -265,7 +272,7 @@ void CheckThroughTheEndpoint(const Scenario& s) {
   w.relay.waiting = s.relay_clients_waiting ? 1 : 0;
   w.clock.TakeBase();
   const sync::DateTime t1 = w.clock.UtcNow();  // the clock stands still until T4
-  w.run.Start(kServerIp);
+  w.run.Start(kServerIp, s.clients_run ? sync::RunFor::kRelayClients : sync::RunFor::kThisComputer);
   Require(w.run.RunInProgress() && w.sockets.sent.size() == 1, "the request is on its way");
   Require(w.run.T1() == t1, "T1 is the clock's UTC reading at the send");
 
@@ -281,10 +288,13 @@ void CheckThroughTheEndpoint(const Scenario& s) {
   const bool awaited_sender = s.sender == kServerAddress && s.sender_port == kNtpPort;
   const bool whole_reply = s.datagram.size() >= sync::kNtpMessageSize &&
                            s.datagram.size() <= net::UdpEndpoint::kReceiveAreaSize;
-  if (awaited_sender && whole_reply && s.relay_clients_waiting) {
-    CheckForwardedReply(w, s, log_before);
-  } else if (awaited_sender && whole_reply) {
-    CheckTakenReply(w, s, t1, t4, log_before);
+  if (awaited_sender && whole_reply) {
+    if (s.relay_clients_waiting)
+      CheckForwardedReply(w, s);
+    if (s.clients_run)
+      CheckClientsRunEnded(w, log_before);
+    else
+      CheckTakenReply(w, s, t1, t4, log_before);
   } else {
     Require(w.log.Lines().size() == log_before && w.run.RunInProgress(),
             "anything but the awaited reply is dropped, and the run waits on");
