@@ -20,6 +20,11 @@
         many answers came back; SIGTERM ends it early, with that report.
   hold  PORT
         Holds UDP 0.0.0.0:PORT (prints "held") until ended.
+  serve ADDRESS:PORT --hold S
+        A server behind a slow link: answers every request of at least 48 bytes S seconds
+        after it arrived, with its Receive and Transmit Timestamps both taken as the answer
+        leaves, so that the whole hold counts as round trip. Prints "serving", then one line
+        per answer: "answered ADDR:PORT hold_ms=H", H being the hold it really applied.
 
 TARGET is ADDRESS:PORT. Timestamps are NTP's: seconds since 1900 and a 32-bit fraction.
 """
@@ -264,6 +269,34 @@ def hold(args):
         s.recv(2048)
 
 
+def serve(args):
+    s = bound_socket(*target(args.address))
+    signal.signal(signal.SIGTERM, lambda *_: sys.exit(0))
+    print("serving", flush=True)
+    pending = []  # (due on the monotonic clock, sender, request's transmit, received ns)
+    while True:
+        timeout = max(0.0, pending[0][0] - time.monotonic()) if pending else None
+        readable, _, _ = select.select([s], [], [], timeout)
+        if readable:
+            data, sender = s.recvfrom(2048)
+            received = time.time_ns()
+            if len(data) >= PACKET:
+                pending.append((time.monotonic() + args.hold, sender, data[40:48], received))
+        while pending and pending[0][0] <= time.monotonic():
+            _, sender, transmit, received = pending.pop(0)
+            now_ns = time.time_ns()
+            seconds, rest = divmod(now_ns, 1_000_000_000)
+            stamp = struct.pack("!Q", ((seconds + NTP_EPOCH_OFFSET) << 32) |
+                                (rest * (1 << 32) // 1_000_000_000))
+            # LI 0, version 4, server; stratum 2, poll 6, precision 2^-20; the reference id
+            # an address; reference = receive = transmit = now; originate = the request's.
+            reply = (bytes([0x24, 2, 6, 0xEC]) + bytes(8) + bytes([192, 0, 2, 1]) + stamp +
+                     transmit + stamp + stamp)
+            s.sendto(reply, sender)
+            print(f"answered {sender[0]}:{sender[1]} hold_ms={(now_ns - received) / 1e6:.3f}",
+                  flush=True)
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     sub = parser.add_subparsers(dest="command", required=True)
@@ -293,6 +326,10 @@ def main():
     p = sub.add_parser("hold")
     p.add_argument("port", type=int)
     p.set_defaults(run=hold)
+    p = sub.add_parser("serve")
+    p.add_argument("address")
+    p.add_argument("--hold", type=float, default=0.3)
+    p.set_defaults(run=serve)
     args = parser.parse_args()
     return args.run(args)
 
