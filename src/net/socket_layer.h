@@ -14,8 +14,8 @@ using SocketHandle = std::uintptr_t;
 inline constexpr SocketHandle kInvalidSocket = ~SocketHandle{0};
 
 // Answers the program's UTC reading as a date-time value (days since 1899-12-30). A layer
-// reads it right after each receive, possibly on a thread of its own, so it must be safe to
-// call from any thread.
+// reads it right after each receive, possibly on a thread of its own, and right before each
+// send, so it must be safe to call from any thread.
 using ArrivalClock = std::function<double()>;
 
 // Where a received datagram came from, and when.
@@ -78,9 +78,12 @@ class SocketLayer {
   virtual bool ProcessEventsUntil(const std::function<bool()>& finished,
                                   std::chrono::milliseconds limit) = 0;
 
-  // sendto: the byte count sent or -1 (see LastError). Port in host order.
+  // sendto: the byte count sent or -1 (see LastError). Port in host order. `departure` gets
+  // the arrival clock's reading taken right before the datagram is handed to the system, after
+  // any preparation of the layer's own: never later than the datagram leaves, however late the
+  // call returns (a busy system may not run the caller again for milliseconds).
   virtual int SendTo(SocketHandle socket, const std::uint8_t* data, int length, Ipv4Address address,
-                     std::uint16_t port) = 0;
+                     std::uint16_t port, double* departure) = 0;
   // recvfrom into `area`: the byte count or -1; a datagram larger than `capacity` is taken
   // from the socket and counts as a failed receive. `origin` gets the sender and the instant
   // the datagram was taken from the socket, which may be earlier than this call: a layer may

@@ -114,7 +114,7 @@ void UdpEndpoint::SendDatagram(std::span<const std::uint8_t> buff, std::int32_t 
   }
   ReportStatus(kLevelSending, "Sending Data");
   // A failed send is not reported; the datagram counts as handed over either way.
-  layer_->SendTo(socket_, copy.data(), length, address, LowPortBits(RemotePort));
+  layer_->SendTo(socket_, copy.data(), length, address, LowPortBits(RemotePort), &last_departure_);
   if (OnDataSend) {
     OnDataSend(*this);
   }

@@ -84,6 +84,10 @@ class UdpEndpoint final : private SocketEvents {
   // ("Invalid buffer") or UdpSocketError.
   void SendDatagram(std::span<const std::uint8_t> buff, std::int32_t length);
 
+  // When the last send handed its datagram to the system: the arrival clock's reading right
+  // before the hand-over (0 before the first send). Meant for use inside OnDataSend.
+  double LastDeparture() const { return last_departure_; }
+
   // Copies the last received datagram into `dest`, never past its end, and answers the number
   // of bytes copied (-1 when the last receive failed). Meant for use inside OnDataReceived.
   std::int32_t ReadDatagram(std::span<std::uint8_t> dest) const;
@@ -116,6 +120,7 @@ class UdpEndpoint final : private SocketEvents {
   Ipv4Address lookup_address_ = 0;
   int last_error_ = 0;
   std::int32_t last_byte_count_ = 0;
+  double last_departure_ = 0;
   // The one sender listened to (address << 16 | port, with bit 48 set), or 0 for everyone.
   std::atomic<std::uint64_t> accepted_sender_{0};
   std::array<std::uint8_t, kReceiveAreaSize> receive_area_{};

@@ -317,7 +317,7 @@ bool PosixSocketLayer::ProcessEventsUntil(const std::function<bool()>& finished,
 }
 
 int PosixSocketLayer::SendTo(net::SocketHandle socket, const std::uint8_t* data, int length,
-                             net::Ipv4Address address, std::uint16_t port) {
+                             net::Ipv4Address address, std::uint16_t port, double* departure) {
   const int fd = OwnDescriptor(socket);
   if (fd < 0) {
     return -1;
@@ -326,6 +326,7 @@ int PosixSocketLayer::SendTo(net::SocketHandle socket, const std::uint8_t* data,
     return FailWith(kWsaEInval);
   }
   const sockaddr_in record = MakeSocketAddress(address, port);
+  *departure = arrival_clock_();
   const ssize_t sent = sendto(fd, data, static_cast<std::size_t>(length), 0,
                               reinterpret_cast<const sockaddr*>(&record), sizeof record);
   return sent < 0 ? FailWithErrno() : static_cast<int>(sent);

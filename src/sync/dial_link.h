@@ -2,6 +2,8 @@
 
 #include <chrono>
 
+#include "sync/run_for.h"
+
 namespace tempiko::sync {
 
 // What the dial decision answers, kept by the run as DialResult. Any other value means the
@@ -18,9 +20,10 @@ class DialLink {
  public:
   virtual ~DialLink() = default;
 
-  // The dial decision (DialEntry): decides whether to dial, dials when it must (blocking), and
-  // answers one of the dr… values or the dialler's error code. Runs on the worker.
-  virtual int DialEntry() = 0;
+  // The dial decision (DialEntry) for a run: decides whether to dial, dials when it must
+  // (blocking), and answers one of the dr… values or the dialler's error code. A run for the
+  // relay's clients alone never dials. Runs on the worker.
+  virtual int DialEntry(RunFor run_for) = 0;
   // One query of the link's state (RasGetConnectStatus): whether it reads "connected".
   virtual bool LinkConnected() = 0;
   // The pause between two queries of the link's state (Sleep on the worker).
@@ -34,7 +37,7 @@ class DialLink {
 // The link of a computer that reaches its server over the LAN: always online, never dialled.
 class LanLink final : public DialLink {
  public:
-  int DialEntry() override { return drOnline; }
+  int DialEntry(RunFor) override { return drOnline; }
   bool LinkConnected() override { return true; }
   void Pause(std::chrono::milliseconds) override {}
   void HangUp() override {}

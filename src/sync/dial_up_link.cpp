@@ -27,11 +27,10 @@ EntryList BuildEntryList(const std::string& remembered,
   return list;
 }
 
-DialUpLink::DialUpLink(RemoteAccess& dialler, DialView& view, RelayQueue& relay,
-                       loop::WindowThread& window, loop::WorkerStarter& workers, Sleeper pause)
+DialUpLink::DialUpLink(RemoteAccess& dialler, DialView& view, loop::WindowThread& window,
+                       loop::WorkerStarter& workers, Sleeper pause)
     : dialler_(dialler),
       view_(view),
-      relay_(relay),
       window_(window),
       workers_(workers),
       pause_(std::move(pause)) {}
@@ -48,7 +47,7 @@ auto DialUpLink::OnWindow(Step step) {
   }
 }
 
-int DialUpLink::DialEntry() {
+int DialUpLink::DialEntry(RunFor run_for) {
   if (link_seen_) {
     return drLinkSeen;
   }
@@ -64,7 +63,7 @@ int DialUpLink::DialEntry() {
     return drStop;
   }
   // A LAN client's request never makes this program dial.
-  if (relay_.HasWaitingClients()) {
+  if (run_for == RunFor::kRelayClients) {
     return drStop;
   }
   return DialChosenEntry(entry);

@@ -9,7 +9,6 @@
 
 #include "loop/threads.h"
 #include "sync/dial_link.h"
-#include "sync/relay_queue.h"
 #include "sync/remote_access.h"
 
 namespace tempiko::sync {
@@ -59,12 +58,12 @@ class DialUpLink final : public DialLink {
   static constexpr std::size_t kMaxPromptLength = 255;  // characters a prompt's field takes
   using Sleeper = std::function<void(std::chrono::milliseconds)>;
 
-  DialUpLink(RemoteAccess& dialler, DialView& view, RelayQueue& relay, loop::WindowThread& window,
+  DialUpLink(RemoteAccess& dialler, DialView& view, loop::WindowThread& window,
              loop::WorkerStarter& workers, Sleeper pause);
 
   // DialLink: DialEntry and LinkConnected on the worker, HangUp and StartHangUpWorker on the
   // window thread.
-  int DialEntry() override;
+  int DialEntry(RunFor run_for) override;
   bool LinkConnected() override;
   void Pause(std::chrono::milliseconds duration) override;
   void HangUp() override;
@@ -92,7 +91,6 @@ class DialUpLink final : public DialLink {
 
   RemoteAccess& dialler_;
   DialView& view_;
-  RelayQueue& relay_;
   loop::WindowThread& window_;
   loop::WorkerStarter& workers_;
   Sleeper pause_;

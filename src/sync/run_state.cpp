@@ -28,6 +28,11 @@ std::string RunState::ServerText() const {
   return server_text_;
 }
 
+RunFor RunState::Purpose() const {
+  std::lock_guard lock(lock_);
+  return run_for_;
+}
+
 void RunState::SetDialResult(int dial_result) {
   std::lock_guard lock(lock_);
   dial_result_ = dial_result;

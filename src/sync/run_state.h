@@ -8,15 +8,9 @@
 #include "net/socket_layer.h"
 #include "sync/date_time.h"
 #include "sync/dial_link.h"
+#include "sync/run_for.h"
 
 namespace tempiko::sync {
-
-// Whom a run is for. The relay's LAN clients share whatever run is in progress; a run they
-// started themselves answers them alone and leaves this computer's clock as it is.
-enum class RunFor {
-  kThisComputer,  // Connect, the periodic run, the dial-up watcher, the unattended start
-  kRelayClients,  // a LAN client's request while no run was in progress
-};
 
 // The state of the synchronisation run, shared by the window thread and the run's worker.
 // Every access takes the lock; nothing outside reaches the fields.
@@ -41,6 +35,7 @@ class RunState {
 
   // Worker.
   std::string ServerText() const;
+  RunFor Purpose() const;
   void SetDialResult(int dial_result);
   // The server's address as it is shown (as typed, or as looked up) and its value.
   void SetServer(const std::string& address_text, net::Ipv4Address address);

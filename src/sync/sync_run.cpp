@@ -74,7 +74,7 @@ void SyncRun::Start(const std::string& server_text, RunFor run_for) {
 }
 
 void SyncRun::OnRequestSent() {
-  state_.RecordSend(clock_.UtcNow());
+  state_.RecordSend(endpoint_.LastDeparture());
 }
 
 void SyncRun::ArmReplyTimeout(std::uint64_t run_number, int dial_result) {

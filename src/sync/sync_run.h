@@ -72,7 +72,8 @@ class SyncRun final : private RunEndings {
   // The endpoint's events and the reply timeout.
   void OnReply(const net::ReceivedDatagram& datagram);
   void OnReplyTimeout();
-  // The request has been handed to the socket: the send instant T1. Worker.
+  // The request has been handed to the socket: T1 is the instant the endpoint read right
+  // before the hand-over, never later than the datagram left. Worker.
   void OnRequestSent();
   // The endpoint could not turn the server address into one it can send to. Worker, inside
   // SendDatagram: ends the run and abandons the send with the silent EAbort.

@@ -27,7 +27,7 @@ void SyncWorker::Run() {
 }
 
 void SyncWorker::Steps() {
-  const int dial_result = ports_.dial.DialEntry();
+  const int dial_result = ports_.dial.DialEntry(ports_.state.Purpose());
   ports_.state.SetDialResult(dial_result);
   if (dial_result == drStop) {
     OnWindow([this] { ports_.endings.EndRun(); });  // the decision's own message stands

@@ -22,6 +22,11 @@ bool WasCancelled(int error) {
   return error == WSA_OPERATION_ABORTED || error == WSAEINTR;
 }
 
+// The longest span between two looks whose middle stands for a datagram's arrival (0.5 ms, as
+// a date-time value). Two looks and a yield take well under it; a longer span means the thread
+// was held up between them, and the middle could then be long before the datagram came.
+constexpr double kMaxMiddleSpan = 0.5 / 86'400'000.0;
+
 }  // namespace
 
 DatagramReceiver::DatagramReceiver(SOCKET socket, net::ArrivalClock arrival_clock,
@@ -84,8 +89,9 @@ std::optional<double> DatagramReceiver::WatchForDatagram() {
   // Each look at the waiting byte count is a request to the system (under Wine a round trip
   // through wineserver, tens of microseconds), so a datagram found waiting arrived at some
   // instant between the start of the look before and the end of the look that found it: it is
-  // stamped in the middle of that span. Found by the first look, it may have waited since
-  // before the watch began: it gets the end of that look, as a blocking receive would. (An
+  // stamped in the middle of that span. Found by the first look, or after the thread was held
+  // up between two looks, it gets the end of the look that found it, as a blocking receive
+  // would: late, but never early (an early arrival instant would shorten the round trip). (An
   // empty datagram shows no waiting bytes: the blocking receive takes it once the watch ends.)
   std::optional<double> previous_start;
   while (!stopping_ && GetTickCount64() < watch_until_) {
@@ -96,7 +102,9 @@ std::optional<double> DatagramReceiver::WatchForDatagram() {
     if (waiting > 0) {
       const double end = arrival_clock_();
       watch_until_ = 0;  // the reply has come: block again after it
-      return previous_start ? (*previous_start + end) / 2 : end;
+      if (previous_start && end - *previous_start <= kMaxMiddleSpan)
+        return (*previous_start + end) / 2;
+      return end;
     }
     previous_start = start;
     SwitchToThread();

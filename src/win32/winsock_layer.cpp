@@ -136,15 +136,18 @@ bool WinsockLayer::ProcessEventsUntil(const std::function<bool()>& finished,
 }
 
 int WinsockLayer::SendTo(net::SocketHandle socket, const std::uint8_t* data, int length,
-                         net::Ipv4Address address, std::uint16_t port) {
+                         net::Ipv4Address address, std::uint16_t port, double* departure) {
   const sockaddr_in record = MakeAddress(address, port);
   // A request to a time server expects its reply at once: the receiver watches for it from
-  // before the send, so that the instant taken right after the send is not delayed. The
-  // relay's answers to its clients (from port 123, to whatever port they asked from, 123
-  // included) expect nothing back.
+  // before the send. The relay's answers to its clients (from port 123, to whatever port they
+  // asked from, 123 included) expect nothing back.
   if (port == kTimeServerPort && bound_port_ != kTimeServerPort && receiver_ &&
       receiver_->socket() == static_cast<SOCKET>(socket))
     receiver_->ExpectReply();
+  // Read before the call, not after: under Wine sendto is a round trip through the
+  // wineserver, and with both cores busy the thread may not run again for milliseconds after
+  // the datagram has left, which would make the round trip look shorter than it was.
+  *departure = arrival_clock_();
   return sendto(static_cast<SOCKET>(socket), reinterpret_cast<const char*>(data), length, 0,
                 reinterpret_cast<const sockaddr*>(&record), sizeof(record));
 }

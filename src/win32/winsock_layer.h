@@ -39,7 +39,7 @@ class WinsockLayer final : public net::SocketLayer {
   bool ProcessEventsUntil(const std::function<bool()>& finished,
                           std::chrono::milliseconds limit) override;
   int SendTo(net::SocketHandle socket, const std::uint8_t* data, int length,
-             net::Ipv4Address address, std::uint16_t port) override;
+             net::Ipv4Address address, std::uint16_t port, double* departure) override;
   int ReceiveFrom(net::SocketHandle socket, std::uint8_t* area, int capacity,
                   net::DatagramOrigin* origin) override;
   int LastError() override;

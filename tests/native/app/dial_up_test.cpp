@@ -135,6 +135,28 @@ TEST_F(DialUpTest, SwitchingTheWatcherOffForgetsTheLinkItSaw) {
   EXPECT_EQ(f.Run().DialResult(), sync::drDialled);  // not a wait on a link that is gone
 }
 
+// --- Relay clients and the dial ---
+
+// A LAN client never makes the program dial: its run stops at the decision and the client
+// waits. Connect then dials as it always does, and its reply answers the client too.
+TEST_F(DialUpTest, AClientWaitingForAnOfflineEntryNeitherDialsNorStopsConnect) {
+  MainForm& f = CreateResident("Entry=Office\r\n");
+  std::vector<std::uint8_t> request(48, 0);
+  request[0] = 0x23;
+  relay_sockets.incoming.push_back({request, fakes::MakeAddress(192, 168, 1, 31), 40000});
+  relay_sockets.DeliverAllReadable();
+  EXPECT_EQ(f.Run().DialResult(), sync::drStop);
+  EXPECT_TRUE(dialler.dialled.empty());
+  EXPECT_TRUE(f.Relay().HasWaitingClients());
+
+  f.PressConnect();
+  EXPECT_EQ(f.Run().DialResult(), sync::drDialled);
+  DeliverReply(3000);
+  EXPECT_EQ(relay_sockets.sent.size(), 1u);
+  EXPECT_EQ(system_clock.SystemTimeSettings().size(), 1u);
+  EXPECT_EQ(HangUps(), 1);
+}
+
 // --- Hanging up ---
 
 struct HangUpCase {

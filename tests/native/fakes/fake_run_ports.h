@@ -27,7 +27,7 @@ class FakeDialLink final : public sync::DialLink {
   int hang_ups = 0;
   int hang_up_workers = 0;
 
-  int DialEntry() override {
+  int DialEntry(sync::RunFor) override {
     ++dial_calls;
     if (!dial_failure.empty()) {
       throw std::runtime_error(dial_failure);

@@ -259,11 +259,12 @@ class FakeSocketLayer final : public net::SocketLayer {
   }
 
   int SendTo(net::SocketHandle socket, const std::uint8_t* data, int length,
-             net::Ipv4Address address, std::uint16_t port) override {
+             net::Ipv4Address address, std::uint16_t port, double* departure) override {
     Record([&] {
       return "sendto " + Text(socket) + " " + net::FormatAddress(address) + ":" +
              std::to_string(port);
     });
+    *departure = arrival_clock_();
     if (world_.send_error != 0) {
       world_.last_error = world_.send_error;
       return -1;

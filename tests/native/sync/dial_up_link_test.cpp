@@ -52,9 +52,9 @@ class FakeDialView final : public DialView {
 class DialUpLinkTest : public ::testing::Test {
  protected:
   // The decision as the worker takes it.
-  int Decide() {
+  int Decide(RunFor run_for = RunFor::kThisComputer) {
     int result = -1;
-    workers.Start([&] { result = link.DialEntry(); });
+    workers.Start([&] { result = link.DialEntry(run_for); });
     return result;
   }
 
@@ -65,10 +65,9 @@ class DialUpLinkTest : public ::testing::Test {
   fakes::FakeWorkerStarter workers{roles};
   fakes::FakeRemoteAccess dialler;
   FakeDialView view{roles};
-  fakes::FakeRelayQueue relay;
   std::vector<std::chrono::milliseconds> pauses;
-  DialUpLink link{dialler, view,    relay,
-                  window,  workers, [this](std::chrono::milliseconds p) { pauses.push_back(p); }};
+  DialUpLink link{dialler, view, window, workers,
+                  [this](std::chrono::milliseconds p) { pauses.push_back(p); }};
 };
 
 // --- The decision, step by step ---
@@ -77,7 +76,7 @@ struct DecisionCase {
   const char* name = "";
   std::string chosen{};
   std::vector<sync::ActiveConnection> online{};
-  int relay_waiting = 0;
+  RunFor run_for = RunFor::kThisComputer;
   std::map<std::string, fakes::FakeRemoteAccess::SavedParameters> saved{};
   std::optional<std::string> user_answer{};
   std::optional<std::string> password_answer{};
@@ -104,14 +103,13 @@ TEST_P(DialDecisionTest, StepsRunInOrderAndTheFirstThatAnswersEndsTheDecision) {
   view.chosen = c.chosen;
   view.listed = kListed;
   dialler.connections = c.online;
-  relay.waiting = c.relay_waiting;
   dialler.saved = c.saved;
   dialler.dial_outcomes = c.outcomes;
   dialler.error_texts = {{623, "ｴﾝﾄﾘが見つかりません"}, {680, "ダイヤルトーンがありません"}};
   view.user_answer = c.user_answer;
   view.password_answer = c.password_answer;
 
-  EXPECT_EQ(Decide(), c.result);
+  EXPECT_EQ(Decide(c.run_for), c.result);
   EXPECT_EQ(dialler.calls, c.dialler_calls);
   std::vector<std::string> view_calls = view.calls;
   std::erase_if(view_calls, [](const std::string& call) {
@@ -147,9 +145,9 @@ INSTANTIATE_TEST_SUITE_P(
                      .result = drStop,
                      .dialler_calls = {"Connections"},
                      .view_calls = {"NoEntryChosen"}},
-        DecisionCase{.name = "RelayClientsWaitingNeverDial",
+        DecisionCase{.name = "AClientsRunNeverDials",
                      .chosen = "Office",
-                     .relay_waiting = 1,
+                     .run_for = RunFor::kRelayClients,
                      .saved = {{"Office", kSavedBoth}},
                      .result = drStop,
                      .dialler_calls = {"Connections"}},
