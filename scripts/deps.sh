@@ -5,7 +5,7 @@ set -euo pipefail
 packages=(
   cmake ninja-build g++ googletest clang-format libclang-rt-14-dev clang
   g++-mingw-w64-x86-64-posix wine wine64
-  xvfb x11-utils xdotool imagemagick fonts-ipafont-gothic locales
+  xvfb x11-utils xdotool imagemagick fonts-ipafont-gothic fonts-wine locales
   chrony ntpsec-ntpdate iproute2 python3
 )
 

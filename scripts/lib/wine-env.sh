@@ -51,10 +51,30 @@ tempiko_stop_display() {
   if [ -n "${TEMPIKO_XVFB_PID:-}" ]; then kill "$TEMPIKO_XVFB_PID" 2>/dev/null || true; fi
 }
 
+# The title bar's caption buttons are glyphs of Wine's Marlett font; without it the close box
+# shows the letter "r". Debian ships it in fonts-wine, which the wine package does not pull in.
+# Copied into the prefix whenever the prefix lacks it (a prefix made before fonts-wine was
+# installed gets it at its next run); the check costs one test of a file.
+tempiko_install_marlett() {
+  local fonts=$WINEPREFIX/drive_c/windows/Fonts source
+  [ -f "$fonts/marlett.ttf" ] && return
+  source=$(dpkg -L fonts-wine 2>/dev/null | grep -m1 '/marlett\.ttf$' || true)
+  source=${source:-/usr/share/wine/fonts/marlett.ttf}
+  if [ ! -f "$source" ]; then
+    tempiko_log "no marlett.ttf (package fonts-wine): the close box shows the letter r"
+    return
+  fi
+  mkdir -p "$fonts"
+  cp "$source" "$fonts/"
+}
+
 # Creates the prefix once; later runs reuse it.
 tempiko_prepare_prefix() {
   mkdir -p "$HOME"
-  [ -f "$WINEPREFIX/.tempiko-ready" ] && return
+  if [ -f "$WINEPREFIX/.tempiko-ready" ]; then
+    tempiko_install_marlett
+    return
+  fi
   tempiko_log "preparing the Wine prefix $WINEPREFIX"
   rm -rf "$WINEPREFIX"
   wineboot -i </dev/null >/dev/null 2>&1
@@ -68,7 +88,7 @@ tempiko_prepare_prefix() {
   done
   # Without a window manager hiding a window stalls; unmanaged windows get Wine's own frames.
   wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f </dev/null >/dev/null 2>&1
-  cp /usr/share/wine/fonts/marlett.ttf "$WINEPREFIX/drive_c/windows/Fonts/" 2>/dev/null || true
+  tempiko_install_marlett
   wineserver -w
   touch "$WINEPREFIX/.tempiko-ready"
 }

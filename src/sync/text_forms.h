@@ -20,11 +20,14 @@ std::string MillisecondSuffix(DateTime value);
 // An instant as the program shows it: DateTimeText immediately followed by MillisecondSuffix.
 std::string InstantText(DateTime value, const Locale& locale);
 
-// "hh:mm:ss.zzz" of the time-of-day part of the duration's magnitude; whole days are dropped.
-// The separators are always ":" and ".", whatever the locale.
+// The duration's magnitude as "hh:mm:ss.zzz" below a day; from a whole day on, the count of
+// whole days, "日" and a blank before it: "400日 01:00:00.000". The days are counted after the
+// rounding to the millisecond, so 23:59:59.9996 is "1日 00:00:00.000". The separators are
+// always ":" and ".", whatever the locale.
 std::string DurationText(DateTime duration);
 
-// The duration text preceded by a literal sign, '+' or '-'.
+// The duration text preceded by a literal sign, '+' or '-': "-00:00:03.001",
+// "+400日 01:00:00.000".
 std::string SignedDurationText(DateTime duration, char sign);
 
 }  // namespace tempiko::sync

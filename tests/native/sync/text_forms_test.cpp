@@ -47,15 +47,18 @@ struct DurationCase {
   const char* text;
 };
 
-TEST(DurationTextTest, ShowsTheTimeOfDayPartOfTheMagnitude) {
+constexpr double kDay = 1.0;
+constexpr DateTime kLastMsOfDay = kDay - kOneMs;  // 23:59:59.999
+
+TEST(DurationTextTest, ShowsTheMagnitudeAsHoursMinutesSecondsAndMilliseconds) {
   const DurationCase cases[] = {
       {0.0, "00:00:00.000"},
       {Seconds(1.5), "00:00:01.500"},
-      {Seconds(25 * 3600), "01:00:00.000"},  // whole days are dropped
       {Seconds(0.102), "00:00:00.102"},
       {Seconds(3.001), "00:00:03.001"},
       {Seconds(-1.5), "00:00:01.500"},
       {Seconds(23 * 3600 + 59 * 60 + 59.999), "23:59:59.999"},
+      {-kLastMsOfDay, "23:59:59.999"},
       {1.0 / 2048, "00:00:42.188"},  // 42 187.5 ms: a tie rounds to the even count
       {3.0 / 2048, "00:02:06.562"},  // 126 562.5 ms
   };
@@ -64,11 +67,49 @@ TEST(DurationTextTest, ShowsTheTimeOfDayPartOfTheMagnitude) {
   }
 }
 
+// A computer with a wrong date is off by days; they must show, not vanish.
+TEST(DurationTextTest, PutsTheWholeDaysInFrontFromADayOn) {
+  const DurationCase cases[] = {
+      {kDay, "1日 00:00:00.000"},
+      {-kDay, "1日 00:00:00.000"},
+      // 23:59:59.9996 rounds to a full day: one day, never "24:00:00.000" nor nothing.
+      {kDay - 0.4 * kOneMs, "1日 00:00:00.000"},
+      {-(kDay - 0.4 * kOneMs), "1日 00:00:00.000"},
+      {Seconds(25 * 3600), "1日 01:00:00.000"},
+      {kDay + kLastMsOfDay, "1日 23:59:59.999"},
+      {400 * kDay + Seconds(3600), "400日 01:00:00.000"},
+      {-(400 * kDay + Seconds(3600)), "400日 01:00:00.000"},
+      {36'524 * kDay + Seconds(45'296.789), "36524日 12:34:56.789"},  // a century off
+  };
+  for (const DurationCase& c : cases) {
+    EXPECT_EQ(DurationText(c.duration), c.text) << c.duration;
+  }
+}
+
+struct SignedDurationCase {
+  DateTime duration;
+  char sign;
+  const char* text;
+};
+
 TEST(SignedDurationTextTest, PutsTheSignBeforeTheDuration) {
-  EXPECT_EQ(SignedDurationText(Seconds(3.001), '-'), "-00:00:03.001");
-  EXPECT_EQ(SignedDurationText(Seconds(0.25), '+'), "+00:00:00.250");
-  EXPECT_EQ(SignedDurationText(Seconds(-0.25), '+'), "+00:00:00.250");
-  EXPECT_EQ(SignedDurationText(0.0, '-'), "-00:00:00.000");
+  const SignedDurationCase cases[] = {
+      {Seconds(3.001), '-', "-00:00:03.001"},
+      {Seconds(0.25), '+', "+00:00:00.250"},
+      {Seconds(-0.25), '+', "+00:00:00.250"},
+      {0.0, '-', "-00:00:00.000"},
+      {kLastMsOfDay, '-', "-23:59:59.999"},
+      {-kLastMsOfDay, '+', "+23:59:59.999"},
+      {kDay - 0.4 * kOneMs, '-', "-1日 00:00:00.000"},
+      {-kDay, '+', "+1日 00:00:00.000"},
+      {Seconds(25 * 3600), '-', "-1日 01:00:00.000"},
+      {-Seconds(25 * 3600), '+', "+1日 01:00:00.000"},
+      {400 * kDay + Seconds(3600), '-', "-400日 01:00:00.000"},
+      {-(400 * kDay + Seconds(3600)), '+', "+400日 01:00:00.000"},
+  };
+  for (const SignedDurationCase& c : cases) {
+    EXPECT_EQ(SignedDurationText(c.duration, c.sign), c.text) << c.duration << c.sign;
+  }
 }
 
 }  // namespace
