@@ -538,6 +538,9 @@ LRESULT MainWindow::Handle(HWND window, UINT message, WPARAM wparam, LPARAM lpar
         OnTrayMessage(lparam);
       return 0;
     case WM_COMMAND:
+      // Esc comes from the dialog manager as IDCANCEL: the window has nothing to cancel.
+      if (LOWORD(wparam) == IDCANCEL && lparam == 0)
+        return 0;
       if (form_ && HIWORD(wparam) == 0 && lparam == 0) {
         Guarded([&] { form_->OnTrayMenuCommand(LOWORD(wparam)); });
         return 0;

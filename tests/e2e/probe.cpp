@@ -12,13 +12,21 @@
 //                                       leave it: an edit field, a drop-down list's field
 //   probe close CLASS TITLE             asks the window to close
 //   probe gone  CLASS TITLE SECONDS     exits 0 once no such window exists
-//   probe visible CLASS TITLE           exits 0 when the window exists and is visible
+//   probe visible CLASS TITLE [CONTROL-ID]
+//                                       exits 0 when the window (or its control) exists and is
+//                                       visible, its parents too
+//   probe focus CLASS TITLE             prints the child-window id of the control that has the
+//                                       keyboard focus in the window's thread; exits 1 when none
+//   probe rect CLASS TITLE CONTROL-ID   prints the control's place on the screen, "X Y WIDTH
+//                                       HEIGHT", for a real mouse click (xdotool)
 //   probe syscmd CLASS TITLE COMMAND    sends a system-menu command (WM_SYSCOMMAND)
 //   probe logoff CLASS TITLE            ends the log-on as Windows does: the query, then the end
 //   probe items CLASS TITLE CONTROL-ID  prints a combo box's items, one a line
 //   probe dropdown CLASS TITLE CONTROL-ID  opens a combo box's list
 //   probe settext CLASS TITLE CONTROL-ID TEXT  sets an edit field's text
 //   probe masked CLASS TITLE CONTROL-ID exits 0 when the edit field hides what is typed
+//   probe selection CLASS TITLE CONTROL-ID  prints an edit field's selection and the length
+//                                       of its text: "START END LENGTH" (up to 65535)
 //   probe resources CLASS TITLE         prints what the window's process holds of the system:
 //                                       "handles=N gdi=N user=N" (kernel objects, GDI and USER
 //                                       objects; Wine counts only the first)
@@ -127,8 +135,8 @@ int PrintItems(HWND box) {
   return 0;
 }
 
-// The commands on one control of the window (items, dropdown, settext, masked); 2 for another
-// command, 3 when the control is missing.
+// The commands on one control of the window (items, dropdown, settext, masked, selection); 2 for
+// another command, 3 when the control is missing.
 int OnControl(const std::wstring& command, HWND control, const wchar_t* text) {
   if (!control)
     return 3;
@@ -140,7 +148,32 @@ int OnControl(const std::wstring& command, HWND control, const wchar_t* text) {
     return SendMessageW(control, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text)) ? 0 : 1;
   if (command == L"masked")
     return SendMessageW(control, EM_GETPASSWORDCHAR, 0, 0) != 0 ? 0 : 1;
+  if (command == L"selection") {
+    const auto selection = static_cast<DWORD>(SendMessageW(control, EM_GETSEL, 0, 0));
+    std::printf("%u %u %ld\n", LOWORD(selection), HIWORD(selection),
+                static_cast<long>(SendMessageW(control, WM_GETTEXTLENGTH, 0, 0)));
+    return 0;
+  }
   return 2;
+}
+
+// The keyboard focus of the window's thread, read from outside: the thread's own GetFocus.
+int PrintFocus(HWND window) {
+  GUITHREADINFO thread{};
+  thread.cbSize = sizeof(GUITHREADINFO);
+  if (!GetGUIThreadInfo(GetWindowThreadProcessId(window, nullptr), &thread) || !thread.hwndFocus)
+    return 1;
+  std::printf("%d\n", GetDlgCtrlID(thread.hwndFocus));
+  return 0;
+}
+
+int PrintScreenRect(HWND control) {
+  RECT rect;
+  if (!control || !GetWindowRect(control, &rect))
+    return 3;
+  std::printf("%ld %ld %ld %ld\n", rect.left, rect.top, rect.right - rect.left,
+              rect.bottom - rect.top);
+  return 0;
 }
 
 // The kernel handles a process holds now, from the system's list of every open handle, or -1.
@@ -238,15 +271,21 @@ int wmain(int argc, wchar_t** argv) {
   }
   if (command == L"close")
     return PostMessageW(window, WM_CLOSE, 0, 0) ? 0 : 1;
-  if (command == L"visible")
-    return IsWindowVisible(window) ? 0 : 1;
+  if (command == L"visible") {
+    HWND shown = argc > 4 ? Control(window, argument) : window;
+    return shown && IsWindowVisible(shown) ? 0 : 1;
+  }
+  if (command == L"focus")
+    return PrintFocus(window);
+  if (command == L"rect")
+    return PrintScreenRect(Control(window, argument));
   if (command == L"logoff") {
     const LRESULT agreed = SendMessageW(window, WM_QUERYENDSESSION, 0, ENDSESSION_LOGOFF);
     SendMessageW(window, WM_ENDSESSION, agreed != 0, ENDSESSION_LOGOFF);
     return agreed ? 0 : 1;
   }
   if (command == L"items" || command == L"dropdown" || command == L"settext" ||
-      command == L"masked")
+      command == L"masked" || command == L"selection")
     return OnControl(command, Control(window, argument), argc > 5 ? argv[5] : L"");
   if (command == L"syscmd") {
     const auto id = static_cast<WPARAM>(std::wcstol(argument, nullptr, 0));

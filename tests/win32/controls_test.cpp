@@ -538,6 +538,46 @@ TEST_F(ControlsTest, PageControlShowsOnePageAndRoutesItsControls) {
   EXPECT_FALSE(pages.Visible());
 }
 
+// What the controls on them send their parents never ends a page: a multi-line edit sends
+// WM_CLOSE on Esc, as if its parent were a dialog.
+TEST_F(ControlsTest, PagesAndPanelsOutliveAClose) {
+  win32::Win32PageControl pages(window_.root(), {1, {304, 0, 265, 182}, {}, {}});
+  win32::Win32Memo on_log(pages.Page(0), {3, {0, 0, 265, 182}, {}, {}});
+  for (HWND panel : {pages.PageWindow(0), pages.PageWindow(1), pages.handle()})
+    SendMessageW(panel, WM_CLOSE, 0, 0);
+  EXPECT_TRUE(IsWindow(pages.handle()));
+  EXPECT_TRUE(IsWindow(pages.PageWindow(0)));
+  EXPECT_TRUE(IsWindow(pages.PageWindow(1)));
+  EXPECT_TRUE(IsWindow(on_log.handle()));
+}
+
+// The keys the log leaves to the window's dialog manager (Tab, Shift+Tab, Esc) and those it keeps.
+TEST_F(ControlsTest, LogKeepsItsOwnKeysAndLeavesTabAndEscToTheWindow) {
+  win32::Win32PageControl pages(window_.root(), {1, {304, 0, 265, 182}, {}, {}});
+  win32::Win32Memo log(pages.Page(0), {3, {0, 0, 265, 182}, {}, {}});
+  struct Case {
+    const char* key;
+    UINT message;
+    WPARAM code;
+    bool kept;  // the log takes the key itself (DLGC_WANTMESSAGE)
+  };
+  const Case cases[] = {
+      {"Tab", WM_KEYDOWN, VK_TAB, false},
+      {"Esc", WM_KEYDOWN, VK_ESCAPE, false},
+      {"Enter", WM_KEYDOWN, VK_RETURN, true},
+      {"Ctrl+C", WM_CHAR, 0x03, false},
+  };
+  for (const Case& c : cases) {
+    MSG key{log.handle(), c.message, c.code, 0, 0, {}};
+    const auto code =
+        SendMessageW(log.handle(), WM_GETDLGCODE, c.code, reinterpret_cast<LPARAM>(&key));
+    EXPECT_EQ((code & DLGC_WANTMESSAGE) != 0, c.kept) << c.key;
+    EXPECT_FALSE(code & DLGC_WANTTAB) << c.key;
+    EXPECT_TRUE(code & DLGC_WANTARROWS) << c.key;  // the caret and the selection move
+    EXPECT_TRUE(code & DLGC_WANTCHARS) << c.key;   // Ctrl+C copies
+  }
+}
+
 TEST_F(ControlsTest, PictureShowsAnIconAtItsSize) {
   win32::Win32Picture picture(window_.root(), {1, {8, 32, 33, 33}, {}, {}},
                               GetModuleHandleW(nullptr), 9999);  // no such resource here

@@ -1,6 +1,23 @@
 #include "win32/controls/memo.h"
 
+#include <commctrl.h>
+
 namespace tempiko::win32 {
+namespace {
+
+// The keys the log asks of the dialog manager (the window's message loop). A multi-line edit
+// asks for all of them and then treats its parent as a dialog: Tab becomes WM_NEXTDLGCTL and
+// Esc WM_CLOSE to the page it sits on, which knows neither; Tab stayed in the log. Without
+// them the dialog manager moves the focus on Tab and Shift+Tab and takes Esc, as it does from
+// every other control. Enter stays with the log, where it does nothing.
+LRESULT LogDialogCode(LRESULT edit_code, const MSG* key) {
+  LRESULT code = edit_code & ~static_cast<LRESULT>(DLGC_WANTALLKEYS | DLGC_WANTTAB);
+  if (key && key->message == WM_KEYDOWN && key->wParam == VK_RETURN)
+    code |= DLGC_WANTMESSAGE;
+  return code;
+}
+
+}  // namespace
 
 Win32Memo::Win32Memo(const ControlParent& parent, const ControlSpec& setup)
     : Win32Control(parent, setup.font) {
@@ -9,6 +26,16 @@ Win32Memo::Win32Memo(const ControlParent& parent, const ControlSpec& setup)
           setup.id, setup.bounds, WS_EX_CLIENTEDGE);
   // The log of a program that stays in the tray for weeks outgrows the default 30 000 characters.
   SendMessageW(handle(), EM_SETLIMITTEXT, 0, 0);
+  // The subclass holds nothing of the object: it ends with the window.
+  SetWindowSubclass(handle(), &Win32Memo::Subclass, 0, 0);
+}
+
+LRESULT CALLBACK Win32Memo::Subclass(HWND window, UINT message, WPARAM wparam, LPARAM lparam,
+                                     UINT_PTR, DWORD_PTR) {
+  const LRESULT result = DefSubclassProc(window, message, wparam, lparam);
+  if (message == WM_GETDLGCODE)
+    return LogDialogCode(result, reinterpret_cast<const MSG*>(lparam));
+  return result;
 }
 
 void Win32Memo::Append(const std::string& line) {

@@ -56,6 +56,11 @@ LRESULT CALLBACK Win32Panel::WindowProc(HWND window, UINT message, WPARAM wparam
     case WM_PAINT:
       panel->Paint();
       return 0;
+    case WM_CLOSE:
+      // A panel ends only with its owner. The edit control, made for dialogs, asks its parent
+      // to close when Esc reaches a multi-line edit; DefWindowProc would destroy the panel and
+      // every control on it.
+      return 0;
     case WM_NCDESTROY:
       SetWindowLongPtrW(window, GWLP_USERDATA, 0);
       break;
