@@ -49,6 +49,29 @@ make_sandbox() {
 
 settings_file() { iconv -f cp932 -t utf-8 "$SANDBOX/tempiko.ini" | tr -d '\r'; }
 
+# Holds the sandbox's settings file, so that other programs can read it but not write it, while
+# the token file exists (removed by release_settings, or when the script ends). An unattended
+# start then stays, behind its error box, until the box is closed.
+hold_settings() {
+  LOCK_TOKEN=$(mktemp)
+  LOCK_LOG=$(mktemp)
+  on_exit "rm -f '$LOCK_TOKEN' '$LOCK_LOG'"
+  wine "$(dirname "$probe")/file_locker.exe" "$(winepath -w "$SANDBOX/tempiko.ini" 2>/dev/null)" \
+    "$(winepath -w "$LOCK_TOKEN" 2>/dev/null)" </dev/null >"$LOCK_LOG" 2>/dev/null &
+  LOCKER_PID=$!
+  for ((i = 0; i < 200; i++)); do
+    grep -q '^locked' "$LOCK_LOG" && return 0
+    sleep 0.05
+  done
+  fail "the settings file could not be held"
+}
+
+release_settings() {
+  rm -f "$LOCK_TOKEN"
+  wait "$LOCKER_PID" || true
+  grep -q '^unlocked' "$LOCK_LOG" || fail "the holder did not let the settings file go"
+}
+
 # Waits until the control's text matches the pattern (bash regex); prints the last text read.
 wait_text() {
   local id=$1 pattern=$2 seconds=$3 text i

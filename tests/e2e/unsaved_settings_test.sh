@@ -5,31 +5,8 @@
 # another program that lets others read it but not write it.
 set -euo pipefail
 exe=$1 probe=$2 shots=$3
-locker=$(dirname "$probe")/file_locker.exe
 source "$(dirname "$0")/../../scripts/lib/wine-env.sh"
 source "$(dirname "$0")/lib.sh"
-
-# Holds the sandbox's settings file while the token file exists (removed by release_settings,
-# or when the script ends).
-hold_settings() {
-  LOCK_TOKEN=$(mktemp)
-  LOCK_LOG=$(mktemp)
-  on_exit "rm -f '$LOCK_TOKEN' '$LOCK_LOG'"
-  wine "$locker" "$(winepath -w "$SANDBOX/tempiko.ini" 2>/dev/null)" \
-    "$(winepath -w "$LOCK_TOKEN" 2>/dev/null)" </dev/null >"$LOCK_LOG" 2>/dev/null &
-  LOCKER_PID=$!
-  for ((i = 0; i < 200; i++)); do
-    grep -q '^locked' "$LOCK_LOG" && return 0
-    sleep 0.05
-  done
-  fail "the settings file could not be held"
-}
-
-release_settings() {
-  rm -f "$LOCK_TOKEN"
-  wait "$LOCKER_PID" || true
-  grep -q '^unlocked' "$LOCK_LOG" || fail "the holder did not let the settings file go"
-}
 
 # The application's error box names the settings file; it is closed as a user would.
 expect_write_error() {

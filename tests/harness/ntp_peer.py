@@ -20,15 +20,19 @@
         many answers came back; SIGTERM ends it early, with that report.
   hold  PORT
         Holds UDP 0.0.0.0:PORT (prints "held") until ended.
-  serve ADDRESS:PORT --hold S
+  serve ADDRESS:PORT [--hold S] [--release FILE]
         A server behind a slow link: answers every request of at least 48 bytes S seconds
         after it arrived, with its Receive and Transmit Timestamps both taken as the answer
-        leaves, so that the whole hold counts as round trip. Prints "serving", then one line
-        per answer: "answered ADDR:PORT hold_ms=H", H being the hold it really applied.
+        leaves, so that the whole hold counts as round trip. With --release, a slow server
+        instead: it holds every request until FILE exists, and its Receive Timestamp is the
+        request's arrival, so that the hold is its own and no part of the round trip. Prints
+        "serving", then "received ADDR:PORT" per request and "answered ADDR:PORT hold_ms=H"
+        per answer, H being the hold it really applied.
 
 TARGET is ADDRESS:PORT. Timestamps are NTP's: seconds since 1900 and a 32-bit fraction.
 """
 import argparse
+import os
 import random
 import select
 import signal
@@ -274,24 +278,39 @@ def serve(args):
     signal.signal(signal.SIGTERM, lambda *_: sys.exit(0))
     print("serving", flush=True)
     pending = []  # (due on the monotonic clock, sender, request's transmit, received ns)
+
+    def due(entry):
+        if args.release:
+            return os.path.exists(args.release)
+        return entry[0] <= time.monotonic()
+
+    def stamp(ns):
+        seconds, rest = divmod(ns, 1_000_000_000)
+        return struct.pack("!Q", ((seconds + NTP_EPOCH_OFFSET) << 32) |
+                           (rest * (1 << 32) // 1_000_000_000))
+
     while True:
-        timeout = max(0.0, pending[0][0] - time.monotonic()) if pending else None
+        if not pending:
+            timeout = None
+        elif args.release:
+            timeout = 0.01  # looks for the file
+        else:
+            timeout = max(0.0, pending[0][0] - time.monotonic())
         readable, _, _ = select.select([s], [], [], timeout)
         if readable:
             data, sender = s.recvfrom(2048)
             received = time.time_ns()
             if len(data) >= PACKET:
                 pending.append((time.monotonic() + args.hold, sender, data[40:48], received))
-        while pending and pending[0][0] <= time.monotonic():
+                print(f"received {sender[0]}:{sender[1]}", flush=True)
+        while pending and due(pending[0]):
             _, sender, transmit, received = pending.pop(0)
             now_ns = time.time_ns()
-            seconds, rest = divmod(now_ns, 1_000_000_000)
-            stamp = struct.pack("!Q", ((seconds + NTP_EPOCH_OFFSET) << 32) |
-                                (rest * (1 << 32) // 1_000_000_000))
+            receive = stamp(received if args.release else now_ns)
             # LI 0, version 4, server; stratum 2, poll 6, precision 2^-20; the reference id
-            # an address; reference = receive = transmit = now; originate = the request's.
-            reply = (bytes([0x24, 2, 6, 0xEC]) + bytes(8) + bytes([192, 0, 2, 1]) + stamp +
-                     transmit + stamp + stamp)
+            # an address; reference = transmit = now; originate = the request's.
+            reply = (bytes([0x24, 2, 6, 0xEC]) + bytes(8) + bytes([192, 0, 2, 1]) +
+                     stamp(now_ns) + transmit + receive + stamp(now_ns))
             s.sendto(reply, sender)
             print(f"answered {sender[0]}:{sender[1]} hold_ms={(now_ns - received) / 1e6:.3f}",
                   flush=True)
@@ -329,6 +348,7 @@ def main():
     p = sub.add_parser("serve")
     p.add_argument("address")
     p.add_argument("--hold", type=float, default=0.3)
+    p.add_argument("--release")
     p.set_defaults(run=serve)
     args = parser.parse_args()
     return args.run(args)
