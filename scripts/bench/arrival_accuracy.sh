@@ -10,6 +10,8 @@
 #   (c) ntpdig 127.0.0.1 RUNS times (it only queries), its offset.
 # Prints each source's values, how many runs of (a) logged 誤差 00:00:00.000, the medians of the
 # absolute errors in ms, and (b) against (c). Nothing is set: Wine never changes the host clock.
+# With TEMPIKO_BEFORE_EXE=path/to/an/older/tempiko.exe, (a) is measured for that build too, in
+# the same run, in turns of five runs each.
 # Usage: arrival_accuracy.sh [RUNS]   (default 20)
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
@@ -23,27 +25,41 @@ measure() {
   source "$root/scripts/lib/bench.sh"
   tempiko_bench_world
 
-  # (a) The real program. A run has ended once its status text stands in the log.
+  # (a) The real program. A run has ended once its status text stands in the log. Each build
+  # in turn for five runs, so that both see the same moments of a busy machine.
   local endings='^(補正完了|サーバからの応答がありませんでした|応答時間が長いため補正しませんでした|サーバーが見つかりません|.*設定できません.*|[0-9]+ms以内誤差のため補正しませんでした)$'
-  make_sandbox "[Option]" "HoseiGosa=0" "Server=0" "[Server]" "127.0.0.1="
-  start_program "$SANDBOX/tempiko.exe"
-  probe wait TForm1 "Tempiko！" 30 >/dev/null
-  if [ -n "${TEMPIKO_BENCH_LOG_PAGE:-}" ]; then
-    probe click TForm1 "Tempiko！" 136  # 詳細 >>: the details area
-    probe click TForm1 "Tempiko！" 137  # the log page, so that every log line is drawn too
-  fi
-  local i log ended
-  for ((i = 1; i <= runs; i++)); do
-    probe click TForm1 "Tempiko！" 131  # 接続
-    for ((ended = 0; ended < i;)); do
-      sleep 0.1
-      log=$(probe text TForm1 "Tempiko！" 151)
-      ended=$(grep -cE "$endings" <<<"$log" || true)
+  program_offsets() {  # EXE OUT COUNT: COUNT runs of the program at EXE, its 誤差 lines to OUT
+    local i log ended
+    make_sandbox "[Option]" "HoseiGosa=0" "Server=0" "[Server]" "127.0.0.1="
+    cp "$1" "$SANDBOX/tempiko.exe"
+    start_program "$SANDBOX/tempiko.exe"
+    probe wait TForm1 "Tempiko！" 30 >/dev/null
+    if [ -n "${TEMPIKO_BENCH_LOG_PAGE:-}" ]; then
+      probe click TForm1 "Tempiko！" 136  # 詳細 >>: the details area
+      probe click TForm1 "Tempiko！" 137  # the log page, so that every log line is drawn too
+    fi
+    for ((i = 1; i <= $3; i++)); do
+      probe click TForm1 "Tempiko！" 131  # 接続
+      for ((ended = 0; ended < i;)); do
+        sleep 0.1
+        log=$(probe text TForm1 "Tempiko！" 151)
+        ended=$(grep -cE "$endings" <<<"$log" || true)
+      done
     done
+    grep -oP '^誤差:\K.*' <<<"$log" >>"$2"
+    probe close TForm1 "Tempiko！"
+    wait_program_exit 30
+  }
+  local done_runs turn
+  for ((done_runs = 0; done_runs < runs; done_runs += turn)); do
+    turn=$((runs - done_runs < 5 ? runs - done_runs : 5))
+    program_offsets "$exe" "$state/exe" "$turn"
+    [ -z "$before_exe" ] || program_offsets "$before_exe" "$state/before" "$turn"
   done
-  grep -oP '^誤差:\K.*' <<<"$log" >"$state/exe"
-  probe close TForm1 "Tempiko！"
-  wait_program_exit 30
+  if [ -n "$before_exe" ]; then
+    echo "(a0) the build before, 誤差: $(tr '\n' ' ' <"$state/before")"
+    echo "(a0) 誤差 00:00:00.000 in $(grep -cx '00:00:00.000' "$state/before") of $runs runs"
+  fi
 
   # (b) The rig: the same run on the real adapters, with a clock that records the setting.
   wine "$TEMPIKO_BUILD/tests/win32/sync_accuracy.exe" 127.0.0.1 "$runs" </dev/null | tr -d '\r' \
@@ -91,4 +107,5 @@ versus("(b')", b_offset)
 PY
 }
 
-tempiko_bench_isolated measure runs=$runs TEMPIKO_BENCH_LOG_PAGE=${TEMPIKO_BENCH_LOG_PAGE:-}
+tempiko_bench_isolated measure runs=$runs TEMPIKO_BENCH_LOG_PAGE=${TEMPIKO_BENCH_LOG_PAGE:-} \
+  before_exe=${TEMPIKO_BEFORE_EXE:+$(realpath "$TEMPIKO_BEFORE_EXE")}
