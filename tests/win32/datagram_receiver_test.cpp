@@ -61,8 +61,10 @@ class DatagramReceiverTest : public testing::Test {
   void TearDown() override { WSACleanup(); }
 
   // Counts its readings: reading n answers n.
-  net::ArrivalClock CountingClock() {
-    return [this] { return static_cast<double>(++clock_readings); };
+  // Each reading is one tick (as a date-time value) later than the one before; the readings
+  // are counted.
+  net::ArrivalClock CountingClock(double tick = 1.0) {
+    return [this, tick] { return ++clock_readings * tick; };
   }
   std::function<void()> CountQueued() {
     return [this] { ++queued; };
@@ -233,10 +235,16 @@ INSTANTIATE_TEST_SUITE_P(Cases, DatagramReceiverStopTest,
                                          StopCase{"WhileWatchingForAReply", true}),
                          [](const auto& test_case) { return std::string(test_case.param.name); });
 
+constexpr double kMicrosecond = 1e-6 / 86'400;  // as a date-time value
+constexpr double kMillisecond = 1e-3 / 86'400;
+
 struct ReplyCase {
   const char* name;
   DWORD send_after_ms;     // after ExpectReply
   bool found_by_watching;  // rather than by the blocking receive
+  // How far apart two readings of the clock are: two looks a microsecond apart, or looks held
+  // up for milliseconds (a busy machine).
+  double tick;
 };
 
 void PrintTo(const ReplyCase& c, std::ostream* out) {
@@ -249,7 +257,8 @@ class DatagramReceiverReplyTest : public DatagramReceiverTest,
 TEST_P(DatagramReceiverReplyTest, IsDeliveredAndStampedAndTheThreadThenBlocksAgain) {
   LoopbackSocket socket;
   LoopbackSocket peer;
-  DatagramReceiver receiver(socket.get(), CountingClock(), CountQueued());
+  const ReplyCase& c = GetParam();
+  DatagramReceiver receiver(socket.get(), CountingClock(c.tick), CountQueued());
   Sleep(100);
   EXPECT_EQ(clock_readings, 0);  // blocked: no look at the clock before a send
 
@@ -263,17 +272,23 @@ TEST_P(DatagramReceiverReplyTest, IsDeliveredAndStampedAndTheThreadThenBlocksAga
   EXPECT_EQ(reply.origin.port, peer.port);
 
   const int readings = clock_readings;
-  if (GetParam().found_by_watching) {
+  const double arrival = reply.origin.arrival / c.tick;  // in readings
+  if (c.found_by_watching && c.tick < 0.5 * kMillisecond) {
     // Woken out of its receive by the expected reply, the thread was already looking when the
     // datagram was sent; it was stamped by those looks: not before the send, nor as late as
     // the end of the look that found it.
     EXPECT_GT(before_send, 0);
-    EXPECT_GE(reply.origin.arrival, before_send);
-    EXPECT_LT(reply.origin.arrival, readings);
+    EXPECT_GE(arrival, before_send);
+    EXPECT_LT(arrival, readings);
+  } else if (c.found_by_watching) {
+    // Looks this far apart say nothing of when between them it came: the end of the look
+    // that found it, late perhaps, but never before the datagram was there.
+    EXPECT_GT(before_send, 0);
+    EXPECT_DOUBLE_EQ(arrival, readings);
   } else {
     // The watch was over: the blocking receive stamped it right after it returned.
-    EXPECT_EQ(reply.origin.arrival, before_send + 1);
-    EXPECT_EQ(reply.origin.arrival, readings);
+    EXPECT_DOUBLE_EQ(arrival, before_send + 1);
+    EXPECT_DOUBLE_EQ(arrival, readings);
   }
   // No more looks once the reply has come or the watch is over.
   Sleep(2 * DatagramReceiver::kWatchMs);
@@ -282,8 +297,10 @@ TEST_P(DatagramReceiverReplyTest, IsDeliveredAndStampedAndTheThreadThenBlocksAga
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, DatagramReceiverReplyTest,
-    testing::Values(ReplyCase{"WhileWatching", DatagramReceiver::kWatchMs / 5, true},
-                    ReplyCase{"AfterTheWatch", 3 * DatagramReceiver::kWatchMs, false}),
+    testing::Values(
+        ReplyCase{"WhileWatching", DatagramReceiver::kWatchMs / 5, true, kMicrosecond},
+        ReplyCase{"WhileWatchingHeldUp", DatagramReceiver::kWatchMs / 5, true, kMillisecond},
+        ReplyCase{"AfterTheWatch", 3 * DatagramReceiver::kWatchMs, false, kMicrosecond}),
     [](const auto& test_case) { return std::string(test_case.param.name); });
 
 TEST_F(DatagramReceiverTest, UnboundSocketStaysSilent) {
