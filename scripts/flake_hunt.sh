@@ -15,7 +15,8 @@
 #
 # A failing round does not stop the hunt. At the end a table gives each test's runs and
 # failures; the output of every failed run is kept in the folder named at the start and the end
-# (round-N/TEST.log, and the whole round's ctest output in round-N/ctest.log).
+# (round-N/TEST.log; the whole round's ctest output in round-N/ctest.log, every test's output of
+# that round in round-N/LastTest.log). Exits 0 only when no run failed.
 set -uo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 cd "$root"
@@ -42,9 +43,18 @@ stop_load() {
   for pid in "${load_pids[@]}"; do kill "$pid" 2>/dev/null || true; done
   load_pids=()
 }
+# Ctrl-C (or a TERM) stops the load at once, hands the Ctrl-C on to the round under way (which
+# runs in a process group of its own, so that this script hears of it first) and ends the hunt
+# once that round has ended, with the table of the rounds run so far.
+interrupted=0
+round_pid=""
+interrupt() {
+  interrupted=1
+  stop_load
+  [ -z "$round_pid" ] || kill -INT -- "-$round_pid" 2>/dev/null || true
+}
 trap stop_load EXIT
-trap 'stop_load; exit 130' INT
-trap 'stop_load; exit 143' TERM
+trap interrupt INT TERM
 for ((i = 0; i < load_count; i++)); do
   # `timeout` ends the loop by itself should this script be killed without its trap.
   timeout "$load_seconds" bash -c 'while :; do :; done' &
@@ -52,11 +62,13 @@ for ((i = 0; i < load_count; i++)); do
 done
 
 # Reads a round's JUnit report: one line per test, "round test status seconds", and the output
-# of each failed test into the round's folder.
+# of each failed test into the round's folder (how it failed, from ctest's own summary).
 read_round() {
   python3 - "$@" <<'PY'
-import pathlib, sys, xml.etree.ElementTree as ET
+import pathlib, re, sys, xml.etree.ElementTree as ET
 report, round_number, folder, results = sys.argv[1:]
+summary = pathlib.Path(folder, "ctest.log").read_text(errors="replace")
+kinds = dict(re.findall(r"^\s*\d+ - (\S+) \((.+)\)$", summary, re.M))
 try:
     cases = ET.parse(report).getroot().iter("testcase")
 except (OSError, ET.ParseError) as error:
@@ -73,7 +85,7 @@ with open(results, "a") as out:
             path = pathlib.Path(folder) / f"{name}.log"
             path.parent.mkdir(parents=True, exist_ok=True)
             path.write_text(case.findtext("system-out") or "")
-            print(f"   FAILED {name}: {path}")
+            print(f"   {kinds.get(name, 'Failed')}: {name}, its output in {path}")
 PY
 }
 
@@ -85,13 +97,35 @@ for ((round = 1; round <= rounds; round++)); do
   started=$(date +%s)
   args=(--output-junit "$folder/junit.xml")
   [ -z "$filter" ] || args+=(-R "$filter")
-  tempiko_isolated bash scripts/lib/wine-tests.sh "${args[@]}" >"$folder/ctest.log" 2>&1
+  set -m  # the round's own process group
+  tempiko_isolated bash scripts/lib/wine-tests.sh "${args[@]}" >"$folder/ctest.log" 2>&1 &
+  round_pid=$!
+  set +m
+  # (A trapped signal ends a wait early; the round is waited for again.)
+  wait "$round_pid"
   status=$?
+  while kill -0 "$round_pid" 2>/dev/null; do
+    wait "$round_pid"
+    status=$?
+  done
+  round_pid=""
   echo "== round $round of $rounds: ctest exit $status, $(($(date +%s) - started)) s" \
        "($(grep -m1 'tests passed' "$folder/ctest.log" || echo 'no summary'))"
   read_round "$folder/junit.xml" "$round" "$folder" "$results"
-  # Only a failed round's files are worth keeping.
-  if ((status == 0)); then rm -rf "$folder"; fi
+  # Only a failed round's files are worth keeping: with them every test's output of the round.
+  if ((status == 0)); then
+    rm -rf "$folder"
+  else
+    cp build/mingw/Testing/Temporary/LastTest.log "$folder/" 2>/dev/null || true
+  fi
+  if ((interrupted)); then
+    # An interrupted round may leave its network namespace behind (named after this script).
+    ip netns list 2>/dev/null | awk -v mine="tempiko-$$-" 'index($1, mine) == 1 { print $1 }' |
+      while read -r ns; do ip netns del "$ns" 2>/dev/null || true; done
+    echo "== interrupted: the hunt ends after $round rounds"
+    rounds=$round
+    break
+  fi
 done
 stop_load
 
@@ -113,4 +147,5 @@ awk -F'\t' '
   }' "$results"
 status=$?
 echo "== the failed runs' output: $hunt"
+((interrupted)) && exit 130
 exit $status
