@@ -1,7 +1,8 @@
 // The receiver thread on real Winsock, on the loopback: datagrams are taken and stamped as they
 // arrive, in order, wait in a queue of bounded size without being lost when it is full, and the
 // thread stops promptly while blocked in its receive or watching for a reply. After a send it
-// watches for the reply for a short while, then blocks again.
+// watches for the reply for a short while, then blocks again; a wake-up that comes late never
+// ends it.
 #include "win32/datagram_receiver.h"
 
 #include <gtest/gtest.h>
@@ -60,9 +61,13 @@ class DatagramReceiverTest : public testing::Test {
   void SetUp() override { ASSERT_EQ(WSAStartup(MAKEWORD(1, 1), &data_), 0); }
   void TearDown() override { WSACleanup(); }
 
-  // Counts its readings: reading n answers n.
+  // Counts its readings: reading n answers n. Like the real clock, whose zone lookups may
+  // succeed with a last error of 0, it leaves the thread's last error changed.
   net::ArrivalClock CountingClock() {
-    return [this] { return static_cast<double>(++clock_readings); };
+    return [this] {
+      WSASetLastError(0);
+      return static_cast<double>(++clock_readings);
+    };
   }
   std::function<void()> CountQueued() {
     return [this] { ++queued; };
@@ -232,6 +237,24 @@ INSTANTIATE_TEST_SUITE_P(Cases, DatagramReceiverStopTest,
                          testing::Values(StopCase{"WhileBlocked", false},
                                          StopCase{"WhileWatchingForAReply", true}),
                          [](const auto& test_case) { return std::string(test_case.param.name); });
+
+// ExpectReply wakes the blocked thread by cancelling its receive. A sender held back between
+// setting the watch and cancelling (a busy machine) cancels late: the thread has already watched
+// and blocked again, and the receive cancelled is that later one. The thread receives again.
+TEST_F(DatagramReceiverTest, LateWakeUpLeavesItReceiving) {
+  LoopbackSocket socket;
+  LoopbackSocket peer;
+  DatagramReceiver receiver(socket.get(), CountingClock(), CountQueued());
+  receiver.ExpectReply();
+  Sleep(3 * DatagramReceiver::kWatchMs);  // the watch is over: blocked again
+  // The cancel that ExpectReply would have made, arriving now.
+  CancelIoEx(reinterpret_cast<HANDLE>(socket.get()), nullptr);
+  Sleep(DatagramReceiver::kWatchMs);
+
+  peer.SendTo(socket.port, {5, 4});
+  ASSERT_TRUE(WaitForQueued(1));
+  EXPECT_EQ(TakeFrom(receiver).bytes, (Bytes{5, 4}));
+}
 
 struct ReplyCase {
   const char* name;
