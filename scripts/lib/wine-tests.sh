@@ -9,11 +9,10 @@ source "$root/scripts/lib/wine-env.sh"
 
 ip link set lo up 2>/dev/null || true
 unset DISPLAY
+# Ended however the run ends (Ctrl-C included): nothing of Wine or the display outlives it.
+trap 'tempiko_stop_wine; tempiko_stop_display' EXIT
 tempiko_ensure_display
 tempiko_prepare_prefix
 tempiko_start_wine
-status=0
-(cd "$root" && ctest --preset mingw "$@") || status=$?
-tempiko_stop_wine
-tempiko_stop_display
-exit $status
+cd "$root"
+ctest --preset mingw "$@"

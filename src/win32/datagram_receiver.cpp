@@ -79,7 +79,6 @@ DatagramReceiver::Slot* DatagramReceiver::WaitForFreeSlot() {
 
 void DatagramReceiver::ExpectReply() {
   watch_until_ = GetTickCount64() + kWatchMs;
-  ++sends_;
   // Wakes the thread if it is blocked in its receive; if it is not, it sees the window before
   // it next blocks (or, rarely, blocks anyway and stamps the reply as it wakes).
   CancelIoEx(reinterpret_cast<HANDLE>(socket_), nullptr);
@@ -118,7 +117,6 @@ void DatagramReceiver::AcceptOnlyFrom(net::Ipv4Address address, std::uint16_t po
 
 bool DatagramReceiver::ReceiveInto(Slot& slot) {
   for (;;) {
-    const unsigned sends = sends_;
     const ULONGLONG watch_until = watch_until_;
     const std::optional<double> seen = WatchForDatagram();
     if (stopping_)
@@ -127,17 +125,24 @@ bool DatagramReceiver::ReceiveInto(Slot& slot) {
     int sender_size = sizeof(sender);
     const int count = recvfrom(socket_, reinterpret_cast<char*>(slot.bytes.data()), kAreaSize, 0,
                                reinterpret_cast<sockaddr*>(&sender), &sender_size);
+    // The failure's code before the clock is read: the clock's calls may overwrite it.
+    const int error = count == SOCKET_ERROR ? WSAGetLastError() : 0;
     // Stamped first: whatever follows delays the datagram's handling, not its instant.
     const double arrival = seen ? *seen : arrival_clock_();
     slot.count = count;
     slot.error = 0;
     if (count == SOCKET_ERROR) {
       slot.count = -1;
-      slot.error = WSAGetLastError();
+      slot.error = error;
       if (stopping_)
         return false;
-      if (WasCancelled(slot.error) && sends_ != sends)
-        continue;  // woken to watch for a reply
+      // Only ExpectReply and the stop cancel a receive, so short of stopping a cancel is a
+      // wake-up. It may come late: the thread may already have seen the watch it belongs to
+      // (a busy machine can hold the sender back between setting the watch and cancelling)
+      // and be blocked again, and that receive is the one cancelled. It is then simply
+      // received again; ending here would leave the socket deaf for good.
+      if (WasCancelled(slot.error))
+        continue;
       if (!EndsOneDatagram(slot.error))
         return false;
     } else if (const std::uint64_t accepted = accepted_sender_;

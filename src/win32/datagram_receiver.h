@@ -96,7 +96,6 @@ class DatagramReceiver {
   UniqueHandle finished_{CreateEventW(nullptr, TRUE, FALSE, nullptr)};
   std::atomic<bool> stopping_{false};
   std::atomic<ULONGLONG> watch_until_{0};  // tick count up to which a reply is expected
-  std::atomic<unsigned> sends_{0};         // ExpectReply calls: a cancel that meant "watch"
   // The one sender queued (address << 16 | port, with bit 48 set), or 0 for everyone.
   std::atomic<std::uint64_t> accepted_sender_{0};
 

@@ -1,7 +1,8 @@
 // The receiver thread on real Winsock, on the loopback: datagrams are taken and stamped as they
 // arrive, in order, wait in a queue of bounded size without being lost when it is full, and the
 // thread stops promptly while blocked in its receive or watching for a reply. After a send it
-// watches for the reply for a short while, then blocks again.
+// watches for the reply for a short while, then blocks again; a wake-up that comes late never
+// ends it.
 #include "win32/datagram_receiver.h"
 
 #include <gtest/gtest.h>
@@ -60,11 +61,14 @@ class DatagramReceiverTest : public testing::Test {
   void SetUp() override { ASSERT_EQ(WSAStartup(MAKEWORD(1, 1), &data_), 0); }
   void TearDown() override { WSACleanup(); }
 
-  // Counts its readings: reading n answers n.
   // Each reading is one tick (as a date-time value) later than the one before; the readings
-  // are counted.
+  // are counted. Like the real clock, whose zone lookups may succeed with a last error of 0,
+  // it leaves the thread's last error changed.
   net::ArrivalClock CountingClock(double tick = 1.0) {
-    return [this, tick] { return ++clock_readings * tick; };
+    return [this, tick] {
+      WSASetLastError(0);
+      return ++clock_readings * tick;
+    };
   }
   std::function<void()> CountQueued() {
     return [this] { ++queued; };
@@ -234,6 +238,24 @@ INSTANTIATE_TEST_SUITE_P(Cases, DatagramReceiverStopTest,
                          testing::Values(StopCase{"WhileBlocked", false},
                                          StopCase{"WhileWatchingForAReply", true}),
                          [](const auto& test_case) { return std::string(test_case.param.name); });
+
+// ExpectReply wakes the blocked thread by cancelling its receive. A sender held back between
+// setting the watch and cancelling (a busy machine) cancels late: the thread has already watched
+// and blocked again, and the receive cancelled is that later one. The thread receives again.
+TEST_F(DatagramReceiverTest, LateWakeUpLeavesItReceiving) {
+  LoopbackSocket socket;
+  LoopbackSocket peer;
+  DatagramReceiver receiver(socket.get(), CountingClock(), CountQueued());
+  receiver.ExpectReply();
+  Sleep(3 * DatagramReceiver::kWatchMs);  // the watch is over: blocked again
+  // The cancel that ExpectReply would have made, arriving now.
+  CancelIoEx(reinterpret_cast<HANDLE>(socket.get()), nullptr);
+  Sleep(DatagramReceiver::kWatchMs);
+
+  peer.SendTo(socket.port, {5, 4});
+  ASSERT_TRUE(WaitForQueued(1));
+  EXPECT_EQ(TakeFrom(receiver).bytes, (Bytes{5, 4}));
+}
 
 constexpr double kMicrosecond = 1e-6 / 86'400;  // as a date-time value
 constexpr double kMillisecond = 1e-3 / 86'400;
