@@ -25,11 +25,9 @@ measure() {
   source "$root/scripts/lib/bench.sh"
   tempiko_bench_world
 
-  # (a) The real program. A run has ended once its status text stands in the log. Each build
-  # in turn for five runs, so that both see the same moments of a busy machine.
-  local endings='^(補正完了|サーバからの応答がありませんでした|応答時間が長いため補正しませんでした|サーバーが見つかりません|.*設定できません.*|[0-9]+ms以内誤差のため補正しませんでした)$'
+  # (a) The real program, each build in turn for five runs, so that both see the same moments
+  # of a busy machine.
   program_offsets() {  # EXE OUT COUNT: COUNT runs of the program at EXE, its 誤差 lines to OUT
-    local i log ended
     make_sandbox "[Option]" "HoseiGosa=0" "Server=0" "[Server]" "127.0.0.1="
     cp "$1" "$SANDBOX/tempiko.exe"
     start_program "$SANDBOX/tempiko.exe"
@@ -38,15 +36,7 @@ measure() {
       probe click TForm1 "Tempiko！" 136  # 詳細 >>: the details area
       probe click TForm1 "Tempiko！" 137  # the log page, so that every log line is drawn too
     fi
-    for ((i = 1; i <= $3; i++)); do
-      probe click TForm1 "Tempiko！" 131  # 接続
-      for ((ended = 0; ended < i;)); do
-        sleep 0.1
-        log=$(probe text TForm1 "Tempiko！" 151)
-        ended=$(grep -cE "$endings" <<<"$log" || true)
-      done
-    done
-    grep -oP '^誤差:\K.*' <<<"$log" >>"$2"
+    tempiko_bench_connect_runs "$3" | grep -oP '^誤差:\K.*' >>"$2"
     probe close TForm1 "Tempiko！"
     wait_program_exit 30
   }

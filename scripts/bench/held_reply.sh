@@ -32,20 +32,10 @@ measure() {
     done
   fi
 
-  local endings='^(補正完了|サーバからの応答がありませんでした|応答時間が長いため補正しませんでした|サーバーが見つかりません|.*設定できません.*|[0-9]+ms以内誤差のため補正しませんでした)$'
   make_sandbox "[Option]" "HoseiGosa=10000" "Server=0" "[Server]" "127.0.0.1="
   start_program "$SANDBOX/tempiko.exe"
   probe wait TForm1 "Tempiko！" 30 >/dev/null
-  local log ended
-  for ((i = 1; i <= runs; i++)); do
-    probe click TForm1 "Tempiko！" 131  # 接続
-    for ((ended = 0; ended < i;)); do
-      sleep 0.1
-      log=$(probe text TForm1 "Tempiko！" 151)
-      ended=$(grep -cE "$endings" <<<"$log" || true)
-    done
-  done
-  grep -oP '^往復遅延時間:\K.*' <<<"$log" >"$state/logged"
+  tempiko_bench_connect_runs "$runs" | grep -oP '^往復遅延時間:\K.*' >"$state/logged"
   probe close TForm1 "Tempiko！"
   wait_program_exit 30
 

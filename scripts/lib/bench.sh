@@ -41,6 +41,22 @@ tempiko_bench_relay_world() {
   on_exit 'rm -rf "$state"'
 }
 
+# Inside a world: presses 接続 of the running program COUNT times, each once the run before has
+# ended (its status text stands in the log), and prints the log as it then stands.
+tempiko_bench_connect_runs() {
+  local count=$1 i log ended
+  local endings='^(補正完了|サーバからの応答がありませんでした|応答時間が長いため補正しませんでした|サーバーが見つかりません|.*設定できません.*|[0-9]+ms以内誤差のため補正しませんでした)$'
+  for ((i = 1; i <= count; i++)); do
+    probe click TForm1 "Tempiko！" 131  # 接続
+    for ((ended = 0; ended < i;)); do
+      sleep 0.1
+      log=$(probe text TForm1 "Tempiko！" 151)
+      ended=$(grep -cE "$endings" <<<"$log" || true)
+    done
+  done
+  echo "$log"
+}
+
 # The part both share: display, prefix, warm wineserver, helpers and a scratch folder (which
 # each world removes after what it keeps there has stopped).
 tempiko_bench_wine() {
