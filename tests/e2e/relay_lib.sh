@@ -66,6 +66,24 @@ udp_counter() {
   awk -v name="$1" '/^Udp:/ { if (!n++) { for (i = 1; i <= NF; i++) if ($i == name) f = i } else print $f }' \
     /proc/net/snmp
 }
+# Waits (a bounded wait) until COUNT more datagrams than BEFORE (udp_counter InDatagrams) have
+# arrived here, the file SENT (written by `peer_ntp ask --sent-file`) exists, and the relay has
+# taken them all from port 123's socket; then a moment more, for its receiving thread to hand
+# the last one on to the window thread, so that the program knows of them before anything that
+# arrives later.
+wait_until_relay_took() {
+  local count=$1 before=$2 sent=$3 i
+  for i in $(seq 1 200); do
+    if [ -f "$sent" ] && (($(udp_counter InDatagrams) >= before + count)) \
+      && [ "$(ss -Huln 'sport = :123' | awk '{ print $2; exit }')" = 0 ]; then
+      sleep 0.2
+      return 0
+    fi
+    sleep 0.05
+  done
+  return 1
+}
+
 # UDP datagrams the kernel of this namespace dropped for want of room in a socket's buffer.
 receive_buffer_drops() { udp_counter RcvbufErrors; }
 
@@ -100,23 +118,6 @@ check_relayed_answer() {
   rtt=$(grep -oP 'rtt_ms=\K[0-9.]+' <<<"$line")
   awk -v o="$offset" -v r="$rtt" 'BEGIN { if (o < 0) o = -o; exit !(o <= r / 2 + 0.1) }' \
     || fail "the server's timestamps lie outside the client's round trip: $line"
-}
-
-# Whether a number of milliseconds lies strictly between -5 and 5.
-within_5_ms() { awk -v ms="$1" 'BEGIN { exit !(ms != "" && ms + 0 < 5 && ms + 0 > -5) }'; }
-
-# Runs a client (a shell function printing its offset in ms, or nothing without an answer) up
-# to three times until its offset is within 5 ms. Prints each try; fails without an answer.
-# A relayed answer's offset is half the difference between the relay's delays on the way up
-# (it starts a run) and down; a busy machine stretches one way now and then.
-offset_within_5_ms() {
-  local name=$1 try offset
-  for try in 1 2 3; do
-    offset=$("$name") || fail "$name got no answer through the relay"
-    echo "$name offset: $offset ms"
-    within_5_ms "$offset" && return 0
-  done
-  fail "$name's offset was not within 5 ms in three tries"
 }
 
 # Brings the hidden window back as a user does: the tray icon's right-button menu, "設定".

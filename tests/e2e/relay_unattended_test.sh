@@ -26,17 +26,11 @@ grep -q '^received' "$RELAY_STATE/upstream" || fail "the unattended run sent no 
 # The client asks while the server holds the run's request. The server answers only once the
 # relay has taken the client's request from its socket (it has arrived and nothing waits there),
 # so that the program learns of the client before it gets the server's answer.
-port_123_queue() { ss -Huln 'sport = :123' | awk '{ print $2; exit }'; }
 before=$(udp_counter InDatagrams)
 peer_ntp ask "$RELAY" --from "$(peer_addresses 1)" --timeout 20 --sent-file "$RELAY_STATE/sent" \
   >"$RELAY_STATE/answers" &
 client=$!
-for _ in $(seq 1 200); do
-  [ -f "$RELAY_STATE/sent" ] && (($(udp_counter InDatagrams) > before)) && [ "$(port_123_queue)" = 0 ] && break
-  sleep 0.05
-done
-# (The receiving thread hands the request on right after taking it: a moment's grace for that.)
-sleep 0.2
+wait_until_relay_took 1 "$before" "$RELAY_STATE/sent" || fail "the relay did not take the request"
 touch "$RELAY_STATE/release"
 wait "$client" || fail "the client was not answered:"$'\n'"$(cat "$RELAY_STATE/answers")"
 answer=$(cat "$RELAY_STATE/answers")
