@@ -285,7 +285,18 @@ TEST_P(DatagramReceiverReplyTest, IsDeliveredAndStampedAndTheThreadThenBlocksAga
   EXPECT_EQ(clock_readings, 0);  // blocked: no look at the clock before a send
 
   receiver.ExpectReply();
-  Sleep(GetParam().send_after_ms);
+  if (c.found_by_watching) {
+    // The datagram must come while the thread looks: once it has looked twice. A busy machine
+    // may not run the thread within the watch at all; the watch is then asked for again, as
+    // the next send would (a bounded wait).
+    for (int waited = 0; clock_readings < 2 && waited < 2000; waited += 5) {
+      Sleep(5);
+      if (clock_readings == 0 && waited % DatagramReceiver::kWatchMs == 0)
+        receiver.ExpectReply();
+    }
+  } else {
+    Sleep(c.send_after_ms);
+  }
   const int before_send = clock_readings;
   peer.SendTo(socket.port, {9, 8});
   ASSERT_TRUE(WaitForQueued(1));
