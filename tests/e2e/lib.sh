@@ -13,6 +13,9 @@ fail() {
   exit 1
 }
 
+# A command that fails outside a check ends the script (set -e) without a word: name it.
+trap 'echo "FAIL: exit $? at line $LINENO of ${0##*/}: $BASH_COMMAND" >&2' ERR
+
 probe() { wine "$probe" "$@" </dev/null 2>/dev/null | tr -d '\r'; return "${PIPESTATUS[0]}"; }
 
 start_program() {
