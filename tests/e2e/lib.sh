@@ -13,6 +13,18 @@ fail() {
   exit 1
 }
 
+# A command that fails outside a check (a probe that finds no window, say) ends the script
+# through set -e without a word: say where. Only the script's own shell speaks: a failure in a
+# subshell or a background job is for its caller to judge.
+set -E
+name_failure() {
+  local status=$1 depth=${#BASH_LINENO[@]} in=""
+  [ "$BASHPID" = "$$" ] || return 0
+  [ "${FUNCNAME[1]}" = main ] || in=" (in ${FUNCNAME[1]})"
+  echo "FAIL: exit $status at line ${BASH_LINENO[depth - 2]} of ${0##*/}$in" >&2
+}
+trap 'name_failure $?' ERR
+
 probe() { wine "$probe" "$@" </dev/null 2>/dev/null | tr -d '\r'; return "${PIPESTATUS[0]}"; }
 
 start_program() {

@@ -2,8 +2,10 @@
 # A bounded flood at the relay (10 000 datagrams a second for 10 s, from ten addresses and
 # forty ports changing every second: short, long and 48-byte requests of every first byte
 # mixed). The program lives through it, its window answers the probe during it, its threads
-# come back to what they were and its memory stays bounded, and a client asking afterwards is
-# answered. (scripts/bench/relay_flood.sh is the longer run, with timings.)
+# come back to what they were and its memory stays bounded, and a client asking afterwards,
+# once the relay has taken the flood's datagrams from its socket, is answered within its own
+# timeout. (scripts/bench/relay_flood.sh is the longer run, with timings;
+# scripts/bench/relay_after_flood.sh times the answer right after a flood.)
 set -euo pipefail
 exe=$1 probe=$2 shots=$3
 source "$(dirname "$0")/../../scripts/lib/wine-env.sh"
@@ -43,8 +45,15 @@ cat "$RELAY_STATE/flood"
 echo "the window answered the probe $answered times during the flood"
 kill -0 "$PROGRAM_PID" 2>/dev/null || fail "the program did not survive the flood"
 
+# Until then the socket's buffer may still be full of the flood, and the system would drop the
+# request before the program could see it.
+wait_port_123_taken_in 30 \
+  || fail "the relay left $(port_123_waiting_bytes) bytes of the flood in its socket for 30 s"
+requests_before=$(upstream_requests)
 answer=$(tempiko_peer timeout 30 ntpdig -t 5 "$TEMPIKO_PEER_LOCAL" 2>&1) \
-  || fail "ntpdig got no answer after the flood: $answer"
+  || fail "ntpdig got no answer after the flood: $answer
+(upstream requests meanwhile: $(($(upstream_requests) - requests_before)); the log ends with:
+$(probe text TForm1 "Tempiko！" 151 | tail -8))"
 echo "after the flood, ntpdig: $answer"
 # The workers of the flood's runs end on their own; wait for them (a bounded wait).
 for _ in $(seq 1 100); do

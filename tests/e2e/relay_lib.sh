@@ -12,6 +12,19 @@ PORT_123_TAKEN="ポート123を使用できないため代理サーバは動作�
 
 # The sockets bound to UDP port 123 here (Wine's namespace), one a line.
 port_123_holders() { ss -Hulpn 'sport = :123'; }
+# The bytes waiting in those sockets' receive buffers (the relay's: what it has yet to take).
+port_123_waiting_bytes() { ss -Huan 'sport = :123' | awk '{ n += $2 } END { print n + 0 }'; }
+
+# Waits (up to SECONDS) until the relay has taken everything waiting at port 123 from its
+# socket: a request sent before may have met a full buffer and been dropped by the system.
+wait_port_123_taken_in() {
+  local seconds=$1 i
+  for ((i = 0; i < seconds * 50; i++)); do
+    (($(port_123_waiting_bytes) == 0)) && return 0
+    sleep 0.02
+  done
+  return 1
+}
 
 # The relay must be able to bind port 123: nothing else may hold it. (The Win32 tests' chronyd
 # on 127.0.0.1:123 would; ctest orders these tests after it has stopped.)

@@ -14,10 +14,16 @@
   rtt   TARGET --from ADDR --count N [--timeout S]
         N requests one after the other; prints each round trip and their median, in ms.
   flood TARGET --from ADDR[,ADDR...] --rate R --seconds S
+        [--then-ask ADDR [--ask-gap S] [--timeout S]]
         R datagrams a second for S seconds (never more than R*S, and never past S+2 s), from
         several ports of each source address: short (1-47 bytes), long (49-1500 bytes) and
         48-byte requests (first byte 0x23, 0xE3, 0x1B or 0xDB). Prints what it sent and how
-        many answers came back; SIGTERM ends it early, with that report.
+        many answers came back; SIGTERM ends it early, with that report. With --then-ask, a
+        client on ADDR asks --ask-gap s (default 0) after the flood's last datagram (first
+        byte 0xE3, as ntpdig on an unsynchronised host) and waits up to --timeout s (default
+        5) for its answer; then a line "then gap_ms=G last_sent_ns=N" follows with what `ask`
+        prints (G from the flood's last datagram to the request, N that datagram's time.time_ns
+        reading), and the flood exits 1 when the client is not answered.
   hold  PORT
         Holds UDP 0.0.0.0:PORT (prints "held") until ended.
   serve ADDRESS:PORT [--hold S] [--release FILE]
@@ -255,14 +261,25 @@ def flood(args):
             total += 1
         drain(socks)
         time.sleep(0.005)
+    last_sent = time.time_ns()
     elapsed = time.monotonic() - start
+    asker = None
+    if args.then_ask:
+        time.sleep(args.ask_gap)
+        asker = Client(args.then_ask, 0xE3)
+        asker.send(to)
+        wait_replies([asker], args.timeout)
     # Answers still on their way.
     time.sleep(0.5)
     drain(socks)
     parts = " ".join(f"{k}={v}" for k, v in sent.items())
     print(f"flood sent={sum(sent.values())} failed={failed} seconds={elapsed:.1f} {parts} "
           f"answers={answers}")
-    return 0
+    if asker is None:
+        return 0
+    print(f"then gap_ms={(asker.t1 - last_sent) / 1e6:.3f} last_sent_ns={last_sent} "
+          f"{asker.describe()}")
+    return 0 if asker.reply is not None else 1
 
 
 def hold(args):
@@ -341,6 +358,9 @@ def main():
     p.add_argument("--from", dest="sources", required=True)
     p.add_argument("--rate", type=int, default=10000)
     p.add_argument("--seconds", type=int, default=30)
+    p.add_argument("--then-ask")
+    p.add_argument("--ask-gap", type=float, default=0)
+    p.add_argument("--timeout", type=float, default=5)
     p.set_defaults(run=flood)
     p = sub.add_parser("hold")
     p.add_argument("port", type=int)
