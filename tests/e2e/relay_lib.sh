@@ -88,7 +88,7 @@ wait_until_relay_took() {
   local count=$1 before=$2 sent=$3 i
   for i in $(seq 1 200); do
     if [ -f "$sent" ] && (($(udp_counter InDatagrams) >= before + count)) \
-      && [ "$(ss -Huln 'sport = :123' | awk '{ print $2; exit }')" = 0 ]; then
+      && (($(port_123_waiting_bytes) == 0)); then
       sleep 0.2
       return 0
     fi
