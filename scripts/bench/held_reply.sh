@@ -25,12 +25,7 @@ measure() {
   on_exit "kill $server 2>/dev/null || true"
   local i
   for i in $(seq 1 50); do grep -q serving "$state/server" 2>/dev/null && break; sleep 0.1; done
-  if [ -n "${LOAD:-}" ]; then
-    for i in 1 2; do
-      timeout 900 sh -c 'while :; do :; done' &
-      on_exit "kill $! 2>/dev/null || true"
-    done
-  fi
+  tempiko_bench_load
 
   make_sandbox "[Option]" "HoseiGosa=10000" "Server=0" "[Server]" "127.0.0.1="
   start_program "$SANDBOX/tempiko.exe"

@@ -23,13 +23,7 @@ measure() {
   source "$root/scripts/lib/bench.sh"
   tempiko_bench_relay_world
   relay_program_up
-  if [ -n "${LOAD:-}" ]; then
-    local i
-    for i in 1 2; do
-      timeout 900 bash -c 'while :; do :; done' &
-      on_exit "kill $! 2>/dev/null || true"
-    done
-  fi
+  tempiko_bench_load
   peer_ntp ask "$RELAY" --from "$(peer_addresses 1)" >/dev/null
   local round line wait_ms requests_before sampler last drained
   : >"$state/waits"

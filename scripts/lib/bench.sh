@@ -41,6 +41,17 @@ tempiko_bench_relay_world() {
   on_exit 'rm -rf "$state"'
 }
 
+# Inside a world, when LOAD is set: both cores kept busy at normal priority beside the
+# measurement, each busy loop ending with the world or by itself after 15 minutes.
+tempiko_bench_load() {
+  [ -n "${LOAD:-}" ] || return 0
+  local i
+  for i in 1 2; do
+    timeout 900 bash -c 'while :; do :; done' &
+    on_exit "kill $! 2>/dev/null || true"
+  done
+}
+
 # Inside a world: presses 接続 of the running program COUNT times, each once the run before has
 # ended (its status text stands in the log), and prints the log as it then stands.
 tempiko_bench_connect_runs() {
