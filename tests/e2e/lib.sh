@@ -152,14 +152,13 @@ expect_refusal() {
 
 # Presses 0 補正 (135) so that the zero correction is accepted: Wine lets a program set the
 # clock only to within 0.5 s of the host's time, so the press comes just after a minute begins.
-# A machine too busy to press in time gets up to three minutes.
+# The probe times the press itself; a machine too busy even for that gets up to three minutes.
 zero_correction() {
   local try refusals before
   refusals() { probe text TForm1 "Tempiko！" 151 | grep -c '時刻を設定できませんでした' || true; }
   for try in 1 2 3; do
     before=$(refusals)
-    python3 -c 'import time; time.sleep(60 - time.time() % 60 + 0.05)'
-    probe click TForm1 "Tempiko！" 135
+    probe clickatminute TForm1 "Tempiko！" 135
     [ "$(refusals)" = "$before" ] && return 0
     echo "zero correction refused (try $try): pressed too late after the minute" >&2
   done

@@ -7,6 +7,9 @@
 //   probe statics CLASS TITLE           prints the texts of the window's static controls, one a
 //                                       line (a message box's message)
 //   probe click CLASS TITLE CONTROL-ID  clicks a button
+//   probe clickatminute CLASS TITLE CONTROL-ID
+//                                       clicks a button 20 ms after the next full minute of
+//                                       the system clock (0 補正's press), timed in here
 //   probe settext CLASS TITLE CONTROL-ID TEXT
 //                                       sets the control's text (WM_SETTEXT), as typing would
 //                                       leave it: an edit field, a drop-down list's field
@@ -83,6 +86,30 @@ HWND Control(HWND window, const wchar_t* id) {
       },
       reinterpret_cast<LPARAM>(&search));
   return search.found;
+}
+
+// This machine's UTC clock in 100 ns units, as the program reads it.
+ULONGLONG PreciseNow() {
+  FILETIME now;
+  GetSystemTimePreciseAsFileTime(&now);
+  return (ULONGLONG{now.dwHighDateTime} << 32) | now.dwLowDateTime;
+}
+
+// Clicks the button 20 ms after the next full minute. The wait is timed here, with the window
+// and the button already found, so the press does not carry a process start's delay (on a busy
+// machine well over the half second within which the clock may be set under Wine). The last
+// 200 ms are spun, not slept, so that a busy scheduler cannot make the press late.
+int ClickAtMinute(HWND button) {
+  if (!button)
+    return 3;
+  constexpr ULONGLONG kMinute = 60ULL * 10'000'000, kAfter = 20 * 10'000, kSpun = 200 * 10'000;
+  const ULONGLONG target = (PreciseNow() / kMinute + 1) * kMinute + kAfter;
+  if (const ULONGLONG now = PreciseNow(); now + kSpun < target)
+    Sleep(static_cast<DWORD>((target - kSpun - now) / 10'000));
+  while (PreciseNow() < target) {
+  }
+  SendMessageW(button, BM_CLICK, 0, 0);
+  return 0;
 }
 
 int PrintText(HWND control) {
@@ -262,6 +289,8 @@ int wmain(int argc, wchar_t** argv) {
     SendMessageW(button, BM_CLICK, 0, 0);
     return 0;
   }
+  if (command == L"clickatminute")
+    return ClickAtMinute(Control(window, argument));
   if (command == L"settext") {
     HWND control = Control(window, argument);
     if (!control || argc < 6)
