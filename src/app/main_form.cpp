@@ -46,6 +46,7 @@ MainForm::MainForm(const MainFormPorts& ports)
       builtin_servers_(ports.builtin_servers),
       computer_name_(ports.computer_name),
       dialler_(ports.dialler),
+      start_switch_(ports.start_switch),
       clock_timer_(ports.timers, kClockIntervalMs, true),
       reply_timer_(ports.timers, sync::SyncRun::kReplyTimeoutDialledMs, false),
       period_timer_(ports.timers, kHourMs, false),
@@ -75,7 +76,8 @@ MainForm::MainForm(const MainFormPorts& ports)
             .shell = *this,
             .record = record_,
             .dial = dial_link_,
-            .relay = relay_clients_}),
+            .relay = relay_clients_},
+           ProgramLifeOf(ports.start_switch)),
       simple_correction_(clock_, record_,
                          [this](int error) { ShowStatus(ClockSettingFailureText(error)); }),
       startup_(ports.startup, c_.status_bar) {
@@ -130,7 +132,7 @@ void MainForm::OnShow() {
 }
 
 void MainForm::OnActivate() {
-  if (ParseStartSwitch(FirstArgument()) != StartSwitch::kNone)
+  if (start_switch_ != StartSwitch::kNone)
     shell_.MinimizeApplication();
 }
 
@@ -362,7 +364,7 @@ void MainForm::OnExitCommand() {
 // --- The start sequence ---
 
 void MainForm::ActOnSwitch() {
-  switch (ParseStartSwitch(FirstArgument())) {
+  switch (start_switch_) {
     case StartSwitch::kNetworkRun:
       PressConnect();
       break;
@@ -377,10 +379,6 @@ void MainForm::ActOnSwitch() {
 
 void MainForm::ShowStatus(const std::string& text) {
   presenter_.ShowStatus(text);
-}
-
-std::string MainForm::FirstArgument() {
-  return shell_.FirstArgument();
 }
 
 void MainForm::CloseMainWindow() {

@@ -10,6 +10,7 @@
 #include "app/dial_presenter.h"
 #include "app/main_controls.h"
 #include "app/marking_label.h"
+#include "app/program_start.h"
 #include "app/run_presenter.h"
 #include "app/settings_binding.h"
 #include "app/settings_file.h"
@@ -58,6 +59,8 @@ struct MainFormPorts {
   sync::DialUpLink::Sleeper pause;
   // The Startup folder's shortcut.
   StartupShell& startup;
+  // The start's switch, read once from the command line.
+  StartSwitch start_switch;
 };
 
 // One item of the tray menu.
@@ -174,7 +177,6 @@ class MainForm final : public sync::ProgramShell {
 
   // sync::ProgramShell. The program closes its window by itself only at the end of an unattended
   // start.
-  std::string FirstArgument() override;
   void CloseMainWindow() override;
 
   // --- State, for the window and tests ---
@@ -217,6 +219,7 @@ class MainForm final : public sync::ProgramShell {
   const std::vector<std::string>& builtin_servers_;
   const std::string computer_name_;
   sync::RemoteAccess& dialler_;
+  const StartSwitch start_switch_;
 
   loop::Timer clock_timer_;    // the clock label, every 10 ms while the window is shown
   loop::Timer reply_timer_;    // the reply timeout, run by the synchronisation run

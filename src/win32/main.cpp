@@ -37,7 +37,8 @@ int RunProgram(HINSTANCE instance, int show_command) {
   win32::Win32Profile profile(settings_path);
   app::SettingsFile settings(profile, codec, settings_path);
 
-  // An unattended start waits its delay before any window exists.
+  // The switch is read here, once. An unattended start waits its delay before any window
+  // exists.
   const app::StartSwitch start_switch = app::ParseStartSwitch(win32::FirstArgument());
   if (start_switch != app::StartSwitch::kNone) {
     Sleep(static_cast<DWORD>(app::StartDelaySeconds(start_switch, settings)) * 1000);
@@ -59,7 +60,8 @@ int RunProgram(HINSTANCE instance, int show_command) {
                                         .settings = settings,
                                         .locale = locale,
                                         .sockets = win32::WinsockLayer::Factory(),
-                                        .dialler = dialler});
+                                        .dialler = dialler,
+                                        .start_switch = start_switch});
     window.Create();
     window.ActOnSwitch();
     window.ShowAtStart(show_command);

@@ -9,7 +9,6 @@
 #include "win32/dialogs/about_box.h"
 #include "win32/dialogs/input_dialog.h"
 #include "win32/error_box.h"
-#include "win32/process_start.h"
 #include "win32/resource.h"
 #include "win32/text_encoding.h"
 
@@ -192,7 +191,8 @@ void MainWindow::Create() {
       .computer_name = ComputerName(),
       .dialler = ports_.dialler,
       .pause = [](std::chrono::milliseconds pause) { Sleep(static_cast<DWORD>(pause.count())); },
-      .startup = startup_shell_};
+      .startup = startup_shell_,
+      .start_switch = ports_.start_switch};
   form_ = std::make_unique<app::MainForm>(form_ports);
   BindEvents();
   AppendSystemMenu();
@@ -374,10 +374,6 @@ void MainWindow::ShowAtStart(int show_command) {
   ShowWindow(application_.get(), SW_SHOWNORMAL);
   ShowWindow(window_.get(), show_command == SW_SHOWMINIMIZED ? SW_SHOWNORMAL : show_command);
   UpdateWindow(window_.get());
-}
-
-std::string MainWindow::FirstArgument() {
-  return win32::FirstArgument();
 }
 
 void MainWindow::ShowMainWindow() {

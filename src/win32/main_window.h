@@ -37,6 +37,7 @@ struct MainWindowPorts {
   const sync::Locale& locale;
   net::SocketLayerFactory sockets;  // the socket layer of each UDP endpoint
   sync::RemoteAccess& dialler;      // the system's dialler (rasapi32)
+  app::StartSwitch start_switch;    // read once from the command line
 };
 
 // The real main window "TForm1": its controls at their places, the application's taskbar
@@ -66,7 +67,6 @@ class MainWindow final : public app::WindowShell {
   HWND handle() const { return window_.get(); }
 
   // WindowShell.
-  std::string FirstArgument() override;
   void ShowMainWindow() override;
   void HideMainWindow() override;
   void BringToFront() override;

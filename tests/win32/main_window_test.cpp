@@ -49,7 +49,8 @@ struct WindowGround {
             .settings = settings,
             .locale = locale,
             .sockets = sockets.Factory(),
-            .dialler = dialler};
+            .dialler = dialler,
+            .start_switch = app::StartSwitch::kNone};
   }
 };
 

@@ -51,7 +51,6 @@ class RecordingWin32Clock final : public win32::Win32Clock {
 
 class InteractiveShell final : public sync::ProgramShell {
  public:
-  std::string FirstArgument() override { return ""; }
   void CloseMainWindow() override { closed = true; }
   bool closed = false;
 };

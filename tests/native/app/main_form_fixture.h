@@ -14,6 +14,7 @@
 
 #include "app/ini_profile.h"
 #include "app/main_form.h"
+#include "app/program_start.h"
 #include "app/settings_file.h"
 #include "fakes/fake_clock.h"
 #include "fakes/fake_remote_access.h"
@@ -61,15 +62,16 @@ class Form1Test : public ::testing::Test {
   MainForm& Create(const std::string& option_lines = "") {
     if (!option_lines.empty())
       tempiko::testing_support::WriteBytes(path, "[Option]\r\n" + option_lines);
-    form.emplace(MainFormPorts{
-        Controls(), shell, timers, window, workers, system_clock, resolver,
-        [this](net::SocketEvents& events, const net::ArrivalClock& arrival_clock) {
-          // client_endpoint is made first, then relay_endpoint.
-          return (made_endpoints++ == 0 ? client_sockets : relay_sockets)
-              .Factory()(events, arrival_clock);
-        },
-        settings, locale, builtin_servers, computer_name, dialler,
-        [this](std::chrono::milliseconds pause) { pauses.push_back(pause); }, startup_shell});
+    form.emplace(
+        MainFormPorts{Controls(), shell, timers, window, workers, system_clock, resolver,
+                      [this](net::SocketEvents& events, const net::ArrivalClock& arrival_clock) {
+                        // client_endpoint is made first, then relay_endpoint.
+                        return (made_endpoints++ == 0 ? client_sockets : relay_sockets)
+                            .Factory()(events, arrival_clock);
+                      },
+                      settings, locale, builtin_servers, computer_name, dialler,
+                      [this](std::chrono::milliseconds pause) { pauses.push_back(pause); },
+                      startup_shell, ParseStartSwitch(argument)});
     form->OnCreate();
     return *form;
   }
@@ -140,6 +142,7 @@ class Form1Test : public ::testing::Test {
   ui::MemoryRadioGroup start_option{2, 0};
   ui::MemoryComboBox entry_box;
 
+  std::string argument;  // the program's first argument, as the start reads it
   fakes::RecordingWindowShell shell;
   fakes::InlineWindowThread window{roles};
   fakes::FakeWorkerStarter workers{roles};

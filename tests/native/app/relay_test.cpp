@@ -214,7 +214,7 @@ class RunStarterTest : public RelayTest, public ::testing::WithParamInterface<St
   MainForm& StartRun(const StarterCase& c) {
     dialler.entries = std::vector<std::string>{"Home"};
     if (c.unattended)
-      shell.first_argument = "-d";
+      argument = "-d";
     MainForm& f = Create("Agent=1\r\nTimer=1\r\n");
     server_box.Type(kServerIp);
     switch (c.trigger) {
