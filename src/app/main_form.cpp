@@ -1,14 +1,12 @@
 #include "app/main_form.h"
 
 #include <algorithm>
-#include <cmath>
 #include <optional>
 
 #include "app/clock_setting_text.h"
 #include "app/program_start.h"
 #include "base/errors.h"
 #include "sync/date_format.h"
-#include "sync/date_pattern.h"
 
 namespace tempiko::app {
 namespace {
@@ -54,14 +52,14 @@ MainForm::MainForm(const MainFormPorts& ports)
       clock_(ports.clock),
       client_endpoint_(ports.sockets, [this] { return clock_.UtcNow(); }),
       relay_endpoint_(ports.sockets, [this] { return clock_.UtcNow(); }),
-      run_clock_label_(c_.clock_label, clock_label_settled_),
+      clock_label_(c_.clock_label, ports.clock, ports.locale),
       relay_clients_(relay_endpoint_, [this] { presenter_.RelayForwarded(); }),
       dial_presenter_({.entry_box = c_.entry_box, .status_bar = c_.status_bar, .log = c_.log},
                       ports.shell),
       dial_link_(ports.dialler, dial_presenter_, ports.window, ports.workers, ports.pause),
       presenter_({.connect_button = c_.connect_button,
                   .offset_label = c_.offset_label,
-                  .clock_label = run_clock_label_,
+                  .clock_label = clock_label_,
                   .status_bar = c_.status_bar,
                   .log = c_.log,
                   .tolerance_ms = c_.tolerance_field},
@@ -89,8 +87,8 @@ MainForm::MainForm(const MainFormPorts& ports)
   relay_endpoint_.OnInvalidHost = [](bool&) { throw EAbort(); };
 
   c_.connect_button.OnClick = [this] { OnConnectClick(); };
-  clock_timer_.OnTimer = [this] { OnClockTick(); };
-  clock_timer_.IsDue = [this] { return ClockLabelDue(); };
+  clock_timer_.OnTimer = [this] { clock_label_.Tick(); };
+  clock_timer_.IsDue = [this] { return clock_label_.Due(); };
   period_timer_.OnTimer = [this] { PressConnect(); };
   watcher_timer_.OnTimer = [this] { OnWatcherTick(); };
   clock_timer_.Update();
@@ -110,8 +108,9 @@ MainForm::~MainForm() {
 
 void MainForm::OnCreate() {
   record_.has_last_time = false;
-  ApplySettings(LoadSettings(settings_, locale_, builtin_servers_), SettingsView());
-  clock_label_settled_ = false;  // the pattern may have changed
+  std::string pattern;
+  ApplySettings(LoadSettings(settings_, locale_, builtin_servers_), SettingsView(pattern));
+  clock_label_.SetPattern(pattern);
   ShowStatus(c_.status_bar.Text() + LastTimeText());
   FillEntryList();
   if (TrayMode()) {
@@ -145,7 +144,8 @@ void MainForm::OnBackgroundClick() {
 // ends all the same rather than stay resident behind the error box.
 bool MainForm::OnCloseQuery() {
   try {
-    SaveWindowSettings(settings_, SettingsView(), locale_);
+    std::string pattern = clock_label_.Pattern();
+    SaveWindowSettings(settings_, SettingsView(pattern), locale_);
   } catch (const Exception& failure) {
     shell_.ShowError(failure.what());
     return ending_unattended_start_;
@@ -290,52 +290,15 @@ void MainForm::OnRelayRequest(const net::ReceivedDatagram& request) {
 }
 
 void MainForm::OnClockDoubleClick() {
-  const std::optional<std::string> pattern = shell_.AskPattern(format_);
+  const std::optional<std::string> pattern = shell_.AskPattern(clock_label_.Pattern());
   if (!pattern)
     return;
-  format_ = *pattern;  // in use from the next tick, even if it cannot be stored
-  clock_label_settled_ = false;
+  clock_label_.SetPattern(*pattern);  // in use from the next tick, even if it cannot be stored
   try {
-    WriteFormat(settings_, format_);
+    WriteFormat(settings_, *pattern);
   } catch (const Exception& failure) {
     shell_.ShowError(failure.what());
   }
-}
-
-namespace {
-
-// The second a clock reading shows. Whole milliseconds first, as the formatter rounds: a value
-// a hair below a second's start shows that second.
-double ShownSecond(sync::DateTime local) {
-  return std::floor(std::round(local * sync::kMillisecondsPerDay) / 1000);
-}
-
-}  // namespace
-
-// A hundred times a second while the window is shown, and asked first, possibly on another
-// thread, whether there is anything to do: with a pattern without milliseconds the label
-// changes once a second, and the tick then wakes the window thread only to write it.
-bool MainForm::ClockLabelDue() {
-  return !clock_label_settled_ || ShownSecond(clock_.clock().LocalNow()) != ticked_second_;
-}
-
-void MainForm::OnClockTick() {
-  const sync::DateTime now = clock_.clock().LocalNow();
-  if (format_ != ticked_format_) {
-    ticked_format_ = format_;
-    format_shows_milliseconds_ = sync::ShowsMilliseconds(sync::TokenizePattern(format_));
-    ticked_second_ = -1;
-  }
-  // Settled before the label is looked at: a write after the look clears it again.
-  clock_label_settled_ = !format_shows_milliseconds_;
-  // (A run that sets the clock writes the label too: then the tick writes it again.)
-  const double second = ShownSecond(now);
-  if (!format_shows_milliseconds_ && second == ticked_second_ &&
-      c_.clock_label.Text() == ticked_text_)
-    return;
-  ticked_second_ = second;
-  ticked_text_ = sync::FormatDateTime(format_, now, locale_);
-  c_.clock_label.SetText(ticked_text_);
 }
 
 // A listed entry that comes online (dialled by another program, say) starts one run, which
@@ -392,7 +355,7 @@ bool MainForm::TrayMode() const {
   return c_.relay_box.Checked() || c_.period_field.Value() > 0;
 }
 
-WindowSettings MainForm::SettingsView() {
+WindowSettings MainForm::SettingsView(std::string& display_format) {
   return {.controls = {.start_option = c_.start_option,
                        .entry_box = c_.entry_box,
                        .tolerance_field = c_.tolerance_field,
@@ -402,7 +365,7 @@ WindowSettings MainForm::SettingsView() {
                        .relay_box = c_.relay_box,
                        .server_box = c_.server_box},
           .record = record_,
-          .display_format = format_,
+          .display_format = display_format,
           .dial_check = dial_check_,
           .resident_option_changed = [this] { OnResidentOptionChanged(); }};
 }
@@ -410,7 +373,7 @@ WindowSettings MainForm::SettingsView() {
 std::string MainForm::LastTimeText() const {
   if (record_.last_time == 0)
     return kNoLastTime;
-  return sync::FormatDateTime(format_, record_.last_time, locale_);
+  return sync::FormatDateTime(clock_label_.Pattern(), record_.last_time, locale_);
 }
 
 // Back from the tray: the clock runs again and the application comes out of its minimised

@@ -1,15 +1,14 @@
 #pragma once
 
 #include <array>
-#include <atomic>
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "app/clock_label.h"
 #include "app/dial_presenter.h"
 #include "app/main_controls.h"
-#include "app/marking_label.h"
 #include "app/program_start.h"
 #include "app/run_presenter.h"
 #include "app/settings_binding.h"
@@ -159,8 +158,6 @@ class MainForm final : public sync::ProgramShell {
   // A datagram on the relay's port while the relay is on: a LAN client asking for the time.
   void OnRelayRequest(const net::ReceivedDatagram& request);
   void OnClockDoubleClick();
-  void OnClockTick();
-  bool ClockLabelDue();  // any thread
   void OnWatcherTick();
   void OnHelpCommand();
   void OnAboutCommand();
@@ -180,7 +177,7 @@ class MainForm final : public sync::ProgramShell {
   void CloseMainWindow() override;
 
   // --- State, for the window and tests ---
-  const std::string& DisplayFormat() const { return format_; }
+  const std::string& DisplayFormat() const { return clock_label_.Pattern(); }
   bool DialCheck() const { return dial_check_; }
   // Dotted; empty when this computer's name did not resolve.
   std::string OwnAddress() const { return own_address_ ? net::FormatAddress(*own_address_) : ""; }
@@ -200,7 +197,9 @@ class MainForm final : public sync::ProgramShell {
  private:
   // Relay ticked or a period set: exit_button hides to the tray instead of closing.
   bool TrayMode() const;
-  WindowSettings SettingsView();
+  // The settings' part of the window, with `display_format` standing for the clock label's
+  // pattern.
+  WindowSettings SettingsView(std::string& display_format);
   std::string LastTimeText() const;
   void ShowAgain();
   void AddTrayIcon();
@@ -221,7 +220,7 @@ class MainForm final : public sync::ProgramShell {
   sync::RemoteAccess& dialler_;
   const StartSwitch start_switch_;
 
-  loop::Timer clock_timer_;    // the clock label, every 10 ms while the window is shown
+  loop::Timer clock_timer_;    // clock_label_'s tick, every 10 ms while the window is shown
   loop::Timer reply_timer_;    // the reply timeout, run by the synchronisation run
   loop::Timer period_timer_;   // the periodic run
   loop::Timer watcher_timer_;  // the dial-up watcher
@@ -231,17 +230,7 @@ class MainForm final : public sync::ProgramShell {
   net::UdpEndpoint client_endpoint_;  // the program's own exchange
   net::UdpEndpoint relay_endpoint_;   // the relay's port
   sync::CorrectionRecord record_;
-  std::string format_;
-  // The clock label's last tick: the pattern it used and the second it showed.
-  std::string ticked_format_;
-  bool format_shows_milliseconds_ = false;
-  std::atomic<double> ticked_second_ = -1;
-  std::string ticked_text_;
-  // The label shows the pattern's text of ticked_second_, and the pattern has no milliseconds:
-  // until the second changes, a tick has nothing to do. Cleared by whatever changes the
-  // pattern or writes the label (the run, through run_clock_label_).
-  std::atomic<bool> clock_label_settled_ = false;
-  MarkingLabel run_clock_label_;
+  ClockLabel clock_label_;
   bool dial_check_ = true;
   std::optional<net::Ipv4Address> own_address_;
   bool details_opened_ = false;

@@ -134,9 +134,10 @@ struct SyncRunRig {
   sync::NoRelayClients relay;
   // Joined before the window thread goes (members end in reverse order).
   win32::ThreadWorkerStarter workers;
+  app::ClockLabel clock_text{clock_label, clock, locale};
   app::RunPresenter presenter{{.connect_button = connect_button,
                                .offset_label = offset_label,
-                               .clock_label = clock_label,
+                               .clock_label = clock_text,
                                .status_bar = status_bar,
                                .log = log,
                                .tolerance_ms = tolerance_field},
