@@ -15,8 +15,9 @@ constexpr char kButton2Hides[] = "閉じる";
 constexpr char kButton2Exits[] = "終了";
 constexpr char kDetailsShow[] = "詳細 >>";
 constexpr char kDetailsHide[] = "<< 詳細";
-constexpr char kOptionsPageNext[] = "ｵﾌﾟｼｮﾝ";
-constexpr char kLogPageNext[] = "状態";
+// page_button names the page in view.
+constexpr char kOptionsPageCaption[] = "ｵﾌﾟｼｮﾝ";
+constexpr char kLogPageCaption[] = "状態";
 constexpr char kNoLastTime[] = "不明";
 constexpr char kRelayPortTaken[] = "ポート123を使用できないため代理サーバは動作しません";
 
@@ -243,7 +244,8 @@ void MainForm::OnZeroCorrectionPress() {
 }
 
 void MainForm::OnDetailsClick() {
-  const bool open = c_.details_button.Text() == kDetailsShow;
+  details_open_ = !details_open_;
+  const bool open = details_open_;
   shell_.SetDetailsVisible(open);
   c_.page_button.SetVisible(open);
   c_.details_button.SetText(open ? kDetailsHide : kDetailsShow);
@@ -255,14 +257,9 @@ void MainForm::OnDetailsClick() {
 }
 
 void MainForm::OnPageClick() {
-  // The caption names the page in view.
-  if (c_.page_button.Text() == kOptionsPageNext) {
-    c_.page_button.SetText(kLogPageNext);
-    shell_.ShowPage(kLogPage);
-  } else {
-    c_.page_button.SetText(kOptionsPageNext);
-    shell_.ShowPage(kOptionsPage);
-  }
+  log_page_in_view_ = !log_page_in_view_;
+  c_.page_button.SetText(log_page_in_view_ ? kLogPageCaption : kOptionsPageCaption);
+  shell_.ShowPage(log_page_in_view_ ? kLogPage : kOptionsPage);
 }
 
 void MainForm::OnRegisterClick() {

@@ -233,8 +233,11 @@ class MainForm final : public sync::ProgramShell {
   ClockLabel clock_label_;
   bool dial_check_ = true;
   std::optional<net::Ipv4Address> own_address_;
-  bool details_opened_ = false;
-  bool created_ = false;  // the creation's status line has been shown
+  // The window as the user arranged it: the details area shown, and which of its pages.
+  bool details_open_ = false;
+  bool log_page_in_view_ = false;  // the options page is in view at start
+  bool details_opened_ = false;    // ever: its first opening fills the connection box again
+  bool created_ = false;           // the creation's status line has been shown
   bool relay_listening_ = false;
   // The icon is wanted from the first hide on; shown while the taskbar holds it.
   bool tray_icon_wanted_ = false;
