@@ -165,19 +165,14 @@ void MainForm::OnDestroy() {
   tray_icon_wanted_ = false;
 }
 
-bool MainForm::TrayIconMessage(int mouse_message) {
-  switch (mouse_message) {
-    case kWmLButtonUp:
-      shell_.BringToFront();
-      ShowAgain();
-      return true;
-    case kWmRButtonUp:
-      shell_.BringToFront();
-      shell_.ShowTrayMenu();
-      return true;
-    default:
-      return false;
-  }
+void MainForm::OnTrayIconClick() {
+  shell_.BringToFront();
+  ShowAgain();
+}
+
+void MainForm::OnTrayMenuAsked() {
+  shell_.BringToFront();
+  shell_.ShowTrayMenu();
 }
 
 void MainForm::TaskbarCreated() {

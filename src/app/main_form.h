@@ -93,10 +93,6 @@ class MainForm final : public sync::ProgramShell {
   }};
   static constexpr int kSystemMenuEntries = 2;
 
-  // The mouse messages the tray icon's callback reports.
-  static constexpr int kWmLButtonUp = 514;
-  static constexpr int kWmRButtonUp = 517;
-
   static constexpr std::uint32_t kClockIntervalMs = 10;
   static constexpr std::uint32_t kHourMs = 3'600'000;
   static constexpr std::uint32_t kWatcherIntervalMs = 2000;
@@ -126,9 +122,9 @@ class MainForm final : public sync::ProgramShell {
   // Saves the settings; a failed write is shown and refuses the close.
   bool OnCloseQuery();
   void OnDestroy();
-  // The tray icon's callback with the mouse message; false for one the window should pass to
-  // DefWindowProc.
-  bool TrayIconMessage(int mouse_message);
+  // The tray icon: clicked (the window comes back), or its menu asked for.
+  void OnTrayIconClick();
+  void OnTrayMenuAsked();
   // The taskbar was (re)created (the registered "TaskbarCreated" message): the icon went with
   // the old one.
   void TaskbarCreated();

@@ -2,8 +2,6 @@
 
 #include <shellapi.h>
 
-#include <iterator>
-
 #include "app/builtin_servers.h"
 #include "app/program_start.h"
 #include "win32/dialogs/about_box.h"
@@ -62,28 +60,6 @@ FontSpec ClockFont() {
   FontSpec font;
   font.pixel_height = 13;
   return font;
-}
-
-// The notification-area icon's record: the main window's icon 1, reporting its mouse messages
-// to the window, with the title as its tip.
-NOTIFYICONDATAW TrayIconRecord(HWND window, HICON icon) {
-  NOTIFYICONDATAW record{.cbSize = sizeof(NOTIFYICONDATAW),
-                         .hWnd = window,
-                         .uID = 1,
-                         .uFlags = NIF_MESSAGE | NIF_ICON | NIF_TIP,
-                         .uCallbackMessage = MainWindow::kTrayMessage,
-                         .hIcon = icon,
-                         .szTip = {},
-                         .dwState = 0,
-                         .dwStateMask = 0,
-                         .szInfo = {},
-                         .uTimeout = 0,
-                         .szInfoTitle = {},
-                         .dwInfoFlags = 0,
-                         .guidItem = {},
-                         .hBalloonIcon = nullptr};
-  wcsncpy(record.szTip, MainWindow::kTitle, std::size(record.szTip) - 1);
-  return record;
 }
 
 }  // namespace
@@ -146,6 +122,7 @@ void MainWindow::Create() {
                        application_.get(), nullptr, instance_, this))
     ThrowWindowRefused();
   taskbar_created_ = RegisterWindowMessageW(L"TaskbarCreated");
+  tray_ = std::make_unique<TrayIcon>(window_.get(), icon_, kTitle);
 
   host_ = std::make_unique<ControlHost>(window_.get());
   BuildControls();
@@ -418,28 +395,15 @@ void MainWindow::MinimizeApplication() {
 }
 
 bool MainWindow::AddTrayIcon() {
-  NOTIFYICONDATAW data = TrayIconRecord(window_.get(), icon_);
-  // Adding an icon that exists fails; modifying it then keeps a single icon.
-  return Shell_NotifyIconW(NIM_ADD, &data) || Shell_NotifyIconW(NIM_MODIFY, &data);
+  return tray_->Add();
 }
 
 void MainWindow::RemoveTrayIcon() {
-  NOTIFYICONDATAW data = TrayIconRecord(window_.get(), icon_);
-  Shell_NotifyIconW(NIM_DELETE, &data);
+  tray_->Remove();
 }
 
 void MainWindow::ShowTrayMenu() {
-  const UniqueMenu menu(CreatePopupMenu());
-  for (const app::MenuItem& item : app::MainForm::kTrayMenu) {
-    if (std::string_view(item.caption) == "-") {
-      AppendMenuW(menu.get(), MF_SEPARATOR, 0, nullptr);
-    } else {
-      AppendMenuW(menu.get(), MF_STRING, static_cast<UINT_PTR>(item.command),
-                  Utf8ToWide(item.caption).c_str());
-    }
-  }
-  TrackPopupMenu(menu.get(), TPM_RIGHTBUTTON, tray_cursor_.x, tray_cursor_.y, 0, window_.get(),
-                 nullptr);
+  tray_->ShowMenu();
 }
 
 void MainWindow::OpenHelp() {
@@ -473,11 +437,17 @@ void MainWindow::Guarded(const std::function<void()>& handler) {
 }
 
 void MainWindow::OnTrayMessage(LPARAM lparam) {
-  GetCursorPos(&tray_cursor_);
-  bool handled = false;
-  Guarded([&] { handled = form_->TrayIconMessage(static_cast<int>(lparam)); });
-  if (!handled)
-    DefWindowProcW(window_.get(), kTrayMessage, 0, lparam);
+  switch (tray_->OnCallback(lparam)) {
+    case TrayEvent::kClicked:
+      Guarded([this] { form_->OnTrayIconClick(); });
+      break;
+    case TrayEvent::kMenuAsked:
+      Guarded([this] { form_->OnTrayMenuAsked(); });
+      break;
+    case TrayEvent::kNone:
+      DefWindowProcW(window_.get(), TrayIcon::kCallbackMessage, 0, lparam);
+      break;
+  }
 }
 
 void MainWindow::OnDpiChanged(UINT dpi) {
@@ -529,7 +499,7 @@ LRESULT MainWindow::Handle(HWND window, UINT message, WPARAM wparam, LPARAM lpar
     return 0;
   }
   switch (message) {
-    case kTrayMessage:
+    case TrayIcon::kCallbackMessage:
       if (form_)
         OnTrayMessage(lparam);
       return 0;

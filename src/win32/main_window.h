@@ -21,6 +21,7 @@
 #include "win32/controls/spin_edit.h"
 #include "win32/controls/status_bar.h"
 #include "win32/owned.h"
+#include "win32/tray_icon.h"
 #include "win32/win32_startup_shell.h"
 
 namespace tempiko::win32 {
@@ -48,7 +49,6 @@ class MainWindow final : public app::WindowShell {
   static constexpr wchar_t kClassName[] = L"TForm1";
   static constexpr wchar_t kApplicationClass[] = L"TApplication";
   static constexpr wchar_t kTitle[] = L"Tempiko！";
-  static constexpr UINT kTrayMessage = WM_USER + 101;  // 1125
   static constexpr int kClientHeight = 182;
 
   MainWindow(HINSTANCE instance, const MainWindowPorts& ports);
@@ -109,9 +109,9 @@ class MainWindow final : public app::WindowShell {
   UINT taskbar_created_ = 0;
   int client_width_ = app::MainForm::kNarrowWidth;
   bool keep_hidden_ = false;
-  POINT tray_cursor_{};
   std::vector<std::string> builtin_servers_;
   Win32StartupShell startup_shell_{[this] { return window_.get(); }};
+  std::unique_ptr<TrayIcon> tray_;
   std::unique_ptr<ControlHost> host_;
   std::unique_ptr<Controls> controls_;
   std::unique_ptr<app::MainForm> form_;
