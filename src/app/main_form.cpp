@@ -24,9 +24,6 @@ constexpr char kRelayPortTaken[] = "ポート123を使用できないため代�
 constexpr int kLogPage = 1;      // TabSheet1
 constexpr int kOptionsPage = 2;  // TabSheet2
 
-constexpr std::int32_t kNtpPort = 123;
-constexpr std::int32_t kClientPort = 8263;
-
 // The period in milliseconds for a number of hours above 0, as long as a window timer can
 // count: a longer one would wrap into a much shorter period.
 std::uint32_t PeriodMs(int hours) {
@@ -36,57 +33,31 @@ std::uint32_t PeriodMs(int hours) {
 
 }  // namespace
 
-MainForm::MainForm(const MainFormPorts& ports)
-    : c_(ports.controls),
-      shell_(ports.shell),
-      resolver_(ports.resolver),
-      settings_(ports.settings),
-      locale_(ports.locale),
-      builtin_servers_(ports.builtin_servers),
-      computer_name_(ports.computer_name),
-      dialler_(ports.dialler),
-      start_switch_(ports.start_switch),
-      clock_timer_(ports.timers, kClockIntervalMs, true),
-      reply_timer_(ports.timers, sync::SyncRun::kReplyTimeoutDialledMs, false),
-      period_timer_(ports.timers, kHourMs, false),
-      watcher_timer_(ports.timers, kWatcherIntervalMs, false),
-      clock_(ports.clock),
-      client_endpoint_(ports.sockets, [this] { return clock_.UtcNow(); }),
-      relay_endpoint_(ports.sockets, [this] { return clock_.UtcNow(); }),
-      clock_label_(c_.clock_label, ports.clock, ports.locale),
-      relay_clients_(relay_endpoint_, [this] { presenter_.RelayForwarded(); }),
-      dial_presenter_({.entry_box = c_.entry_box, .status_bar = c_.status_bar, .log = c_.log},
-                      ports.shell),
-      dial_link_(ports.dialler, dial_presenter_, ports.window, ports.workers, ports.pause),
-      presenter_({.connect_button = c_.connect_button,
-                  .offset_label = c_.offset_label,
-                  .clock_label = clock_label_,
-                  .status_bar = c_.status_bar,
-                  .log = c_.log,
-                  .tolerance_ms = c_.tolerance_field},
-                 ports.locale),
-      run_({.view = presenter_,
-            .reply_timer = reply_timer_,
-            .endpoint = client_endpoint_,
-            .clock = clock_,
-            .resolver = ports.resolver,
-            .window = ports.window,
-            .workers = ports.workers,
-            .shell = *this,
-            .record = record_,
-            .dial = dial_link_,
-            .relay = relay_clients_},
-           ProgramLifeOf(ports.start_switch)),
-      simple_correction_(clock_, record_,
-                         [this](int error) { ShowStatus(ClockSettingFailureText(error)); }),
-      startup_(ports.startup, c_.status_bar) {
-  client_endpoint_.RemotePort = kNtpPort;
-  client_endpoint_.SetLocalPort(kClientPort);
-  relay_endpoint_.RemotePort = kClientPort;
-  relay_endpoint_.SetLocalPort(kNtpPort);
-  // Client addresses are dotted, so no lookup ever fails; should one, the send is abandoned.
-  relay_endpoint_.OnInvalidHost = [](bool&) { throw EAbort(); };
-
+MainForm::MainForm(const MainFormParts& parts)
+    : c_(parts.controls),
+      shell_(parts.shell),
+      settings_(parts.settings),
+      locale_(parts.locale),
+      builtin_servers_(parts.builtin_servers),
+      computer_name_(parts.computer_name),
+      resolver_(parts.resolver),
+      dialler_(parts.dialler),
+      start_switch_(parts.start_switch),
+      clock_(parts.clock),
+      endpoints_(parts.endpoints),
+      record_(parts.record),
+      clock_label_(parts.clock_label),
+      presenter_(parts.presenter),
+      dial_presenter_(parts.dial_presenter),
+      relay_clients_(parts.relay),
+      dial_link_(parts.dial_link),
+      run_(parts.run),
+      simple_correction_(parts.simple_correction),
+      startup_(parts.startup),
+      ending_(parts.ending),
+      clock_timer_(parts.timers, kClockIntervalMs, true),
+      period_timer_(parts.timers, kHourMs, false),
+      watcher_timer_(parts.timers, kWatcherIntervalMs, false) {
   c_.connect_button.OnClick = [this] { OnConnectClick(); };
   clock_timer_.OnTimer = [this] { clock_label_.Tick(); };
   clock_timer_.IsDue = [this] { return clock_label_.Due(); };
@@ -97,8 +68,7 @@ MainForm::MainForm(const MainFormPorts& ports)
 
 MainForm::~MainForm() {
   clock_timer_.SetEnabled(false);  // its ticks may be asked on another thread: stopped first
-  relay_endpoint_.OnDataReceived = nullptr;
-  relay_endpoint_.OnInvalidHost = nullptr;
+  endpoints_.relay.OnDataReceived = nullptr;
   c_.connect_button.OnClick = nullptr;
   clock_timer_.OnTimer = nullptr;
   period_timer_.OnTimer = nullptr;
@@ -149,7 +119,7 @@ bool MainForm::OnCloseQuery() {
     SaveWindowSettings(settings_, SettingsView(pattern), locale_);
   } catch (const Exception& failure) {
     shell_.ShowError(failure.what());
-    return ending_unattended_start_;
+    return ending_.Begun();
   }
   return true;
 }
@@ -207,8 +177,8 @@ bool MainForm::OnTrayMenuCommand(int command) {
 
 bool MainForm::QueryEndSession() {
   // No worker may send once the log-on ends; the close saves the settings.
-  client_endpoint_.Close();
-  relay_endpoint_.Close();
+  endpoints_.client.Close();
+  endpoints_.relay.Close();
   shell_.CloseMainWindow();
   return true;
 }
@@ -325,7 +295,7 @@ void MainForm::ActOnSwitch() {
       break;
     case StartSwitch::kSimpleCorrection:
       if (sync::RunSimpleCorrectionStart(simple_correction_, c_.drift_field.Value(), record_))
-        CloseMainWindow();
+        ending_.CloseMainWindow();
       break;
     case StartSwitch::kNone:
       break;
@@ -334,11 +304,6 @@ void MainForm::ActOnSwitch() {
 
 void MainForm::ShowStatus(const std::string& text) {
   presenter_.ShowStatus(text);
-}
-
-void MainForm::CloseMainWindow() {
-  ending_unattended_start_ = true;
-  shell_.CloseMainWindow();
 }
 
 // --- Helpers ---
@@ -413,12 +378,11 @@ void MainForm::SwitchRelayListener(bool on) {
   const bool switched_on = on && !relay_listening_;
   relay_listening_ = on;
   if (!on) {
-    relay_endpoint_.OnDataReceived = nullptr;
+    endpoints_.relay.OnDataReceived = nullptr;
     return;
   }
-  relay_endpoint_.OnDataReceived = [this](net::UdpEndpoint&, const net::ReceivedDatagram& request) {
-    OnRelayRequest(request);
-  };
+  endpoints_.relay.OnDataReceived =
+      [this](net::UdpEndpoint&, const net::ReceivedDatagram& request) { OnRelayRequest(request); };
   // The creation shows its own status line first, and the warning after it.
   if (switched_on && created_)
     WarnIfRelayDeaf();
@@ -426,7 +390,7 @@ void MainForm::SwitchRelayListener(bool on) {
 
 // Another program holding port 123 would leave the relay deaf without a word.
 void MainForm::WarnIfRelayDeaf() {
-  if (!relay_endpoint_.Bound())
+  if (!endpoints_.relay.Bound())
     ShowStatus(kRelayPortTaken);
 }
 

@@ -130,7 +130,7 @@ TEST_F(Form1Test, ActivationMinimisesTheApplicationOnlyUnderASwitch) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.argument);
-    form.reset();
+    program.reset();
     argument = c.argument;
     MainForm& f = Create();
     shell.ClearCalls();
@@ -143,7 +143,7 @@ TEST_F(Form1Test, ActivationMinimisesTheApplicationOnlyUnderASwitch) {
 TEST_F(Form1Test, NoSwitchActsOnNothing) {
   for (const char* first_argument : {"", "-D", "/d", "-dx", "-S"}) {
     SCOPED_TRACE(first_argument);
-    form.reset();
+    program.reset();
     shell = fakes::RecordingWindowShell();
     argument = first_argument;
     MainForm& f = Create("HoseiMSec=1000\r\n");

@@ -71,7 +71,7 @@ TEST_F(Form1Test, StatusLineShowsTheLastSettingInTheDisplayPattern) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.options);
-    form.reset();
+    program.reset();
     status_bar.SetText("最終更新日＞");
     log = fakes::WatchedMemo(roles, "Memo1");
     std::filesystem::remove(path);
@@ -85,7 +85,7 @@ TEST_F(Form1Test, CreationFindsOwnAddressOrNone) {
   EXPECT_EQ(Create().OwnAddress(), kComputerIp);
 
   // A name that does not resolve: no sender's address equals an empty text.
-  form.reset();
+  program.reset();
   resolver.hosts.clear();
   EXPECT_EQ(Create().OwnAddress(), "");
 }
@@ -352,7 +352,7 @@ TEST_F(Form1Test, Timer1ShowsTheTimeInTheDisplayPattern) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.options);
-    form.reset();
+    program.reset();
     std::filesystem::remove(path);
     system_clock.SetLocalNow(43'831.5);
     Create(c.options);
@@ -452,7 +452,7 @@ TEST_F(Form1Test, RelayOptionRunsTheDialUpWatcherOnlyWithEntriesToWatch) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << c.options << c.relay << c.entries);
-    form.reset();
+    program.reset();
     std::filesystem::remove(path);
     relay_box.SetChecked(false);
     MainForm& f = Create(c.options);
