@@ -1,14 +1,12 @@
 #include "app/main_form.h"
 
 #include <algorithm>
-#include <cmath>
 #include <optional>
 
 #include "app/clock_setting_text.h"
 #include "app/program_start.h"
 #include "base/errors.h"
 #include "sync/date_format.h"
-#include "sync/date_pattern.h"
 
 namespace tempiko::app {
 namespace {
@@ -17,16 +15,14 @@ constexpr char kButton2Hides[] = "閉じる";
 constexpr char kButton2Exits[] = "終了";
 constexpr char kDetailsShow[] = "詳細 >>";
 constexpr char kDetailsHide[] = "<< 詳細";
-constexpr char kOptionsPageNext[] = "ｵﾌﾟｼｮﾝ";
-constexpr char kLogPageNext[] = "状態";
+// page_button names the page in view.
+constexpr char kOptionsPageCaption[] = "ｵﾌﾟｼｮﾝ";
+constexpr char kLogPageCaption[] = "状態";
 constexpr char kNoLastTime[] = "不明";
 constexpr char kRelayPortTaken[] = "ポート123を使用できないため代理サーバは動作しません";
 
 constexpr int kLogPage = 1;      // TabSheet1
 constexpr int kOptionsPage = 2;  // TabSheet2
-
-constexpr std::int32_t kNtpPort = 123;
-constexpr std::int32_t kClientPort = 8263;
 
 // The period in milliseconds for a number of hours above 0, as long as a window timer can
 // count: a longer one would wrap into a much shorter period.
@@ -37,58 +33,34 @@ std::uint32_t PeriodMs(int hours) {
 
 }  // namespace
 
-MainForm::MainForm(const MainFormPorts& ports)
-    : c_(ports.controls),
-      shell_(ports.shell),
-      resolver_(ports.resolver),
-      settings_(ports.settings),
-      locale_(ports.locale),
-      builtin_servers_(ports.builtin_servers),
-      computer_name_(ports.computer_name),
-      dialler_(ports.dialler),
-      clock_timer_(ports.timers, kClockIntervalMs, true),
-      reply_timer_(ports.timers, sync::SyncRun::kReplyTimeoutDialledMs, false),
-      period_timer_(ports.timers, kHourMs, false),
-      watcher_timer_(ports.timers, kWatcherIntervalMs, false),
-      clock_(ports.clock),
-      client_endpoint_(ports.sockets, [this] { return clock_.UtcNow(); }),
-      relay_endpoint_(ports.sockets, [this] { return clock_.UtcNow(); }),
-      run_clock_label_(c_.clock_label, clock_label_settled_),
-      relay_clients_(relay_endpoint_, [this] { presenter_.RelayForwarded(); }),
-      dial_presenter_({.entry_box = c_.entry_box, .status_bar = c_.status_bar, .log = c_.log},
-                      ports.shell),
-      dial_link_(ports.dialler, dial_presenter_, ports.window, ports.workers, ports.pause),
-      presenter_({.connect_button = c_.connect_button,
-                  .offset_label = c_.offset_label,
-                  .clock_label = run_clock_label_,
-                  .status_bar = c_.status_bar,
-                  .log = c_.log,
-                  .tolerance_ms = c_.tolerance_field},
-                 ports.locale),
-      run_({.view = presenter_,
-            .reply_timer = reply_timer_,
-            .endpoint = client_endpoint_,
-            .clock = clock_,
-            .resolver = ports.resolver,
-            .window = ports.window,
-            .workers = ports.workers,
-            .shell = *this,
-            .record = record_,
-            .dial = dial_link_,
-            .relay = relay_clients_}),
-      simple_correction_(clock_, record_,
-                         [this](int error) { ShowStatus(ClockSettingFailureText(error)); }),
-      startup_(ports.startup, c_.status_bar) {
-  client_endpoint_.RemotePort = kNtpPort;
-  client_endpoint_.SetLocalPort(kClientPort);
-  relay_endpoint_.RemotePort = kClientPort;
-  relay_endpoint_.SetLocalPort(kNtpPort);
-  // Client addresses are dotted, so no lookup ever fails; should one, the send is abandoned.
-  relay_endpoint_.OnInvalidHost = [](bool&) { throw EAbort(); };
-
+MainForm::MainForm(const MainFormParts& parts)
+    : c_(parts.controls),
+      shell_(parts.shell),
+      settings_(parts.settings),
+      locale_(parts.locale),
+      builtin_servers_(parts.builtin_servers),
+      computer_name_(parts.computer_name),
+      resolver_(parts.resolver),
+      dialler_(parts.dialler),
+      start_switch_(parts.start_switch),
+      clock_(parts.clock),
+      endpoints_(parts.endpoints),
+      record_(parts.record),
+      clock_label_(parts.clock_label),
+      presenter_(parts.presenter),
+      dial_presenter_(parts.dial_presenter),
+      relay_clients_(parts.relay),
+      dial_link_(parts.dial_link),
+      run_(parts.run),
+      simple_correction_(parts.simple_correction),
+      startup_(parts.startup),
+      ending_(parts.ending),
+      clock_timer_(parts.timers, kClockIntervalMs, true),
+      period_timer_(parts.timers, kHourMs, false),
+      watcher_timer_(parts.timers, kWatcherIntervalMs, false) {
   c_.connect_button.OnClick = [this] { OnConnectClick(); };
-  clock_timer_.OnTimer = [this] { OnClockTick(); };
-  clock_timer_.IsDue = [this] { return ClockLabelDue(); };
+  clock_timer_.OnTimer = [this] { clock_label_.Tick(); };
+  clock_timer_.IsDue = [this] { return clock_label_.Due(); };
   period_timer_.OnTimer = [this] { PressConnect(); };
   watcher_timer_.OnTimer = [this] { OnWatcherTick(); };
   clock_timer_.Update();
@@ -96,8 +68,7 @@ MainForm::MainForm(const MainFormPorts& ports)
 
 MainForm::~MainForm() {
   clock_timer_.SetEnabled(false);  // its ticks may be asked on another thread: stopped first
-  relay_endpoint_.OnDataReceived = nullptr;
-  relay_endpoint_.OnInvalidHost = nullptr;
+  endpoints_.relay.OnDataReceived = nullptr;
   c_.connect_button.OnClick = nullptr;
   clock_timer_.OnTimer = nullptr;
   period_timer_.OnTimer = nullptr;
@@ -108,8 +79,9 @@ MainForm::~MainForm() {
 
 void MainForm::OnCreate() {
   record_.has_last_time = false;
-  ApplySettings(LoadSettings(settings_, locale_, builtin_servers_), SettingsView());
-  clock_label_settled_ = false;  // the pattern may have changed
+  std::string pattern;
+  ApplySettings(LoadSettings(settings_, locale_, builtin_servers_), SettingsView(pattern));
+  clock_label_.SetPattern(pattern);
   ShowStatus(c_.status_bar.Text() + LastTimeText());
   FillEntryList();
   if (TrayMode()) {
@@ -130,7 +102,7 @@ void MainForm::OnShow() {
 }
 
 void MainForm::OnActivate() {
-  if (ParseStartSwitch(FirstArgument()) != StartSwitch::kNone)
+  if (start_switch_ != StartSwitch::kNone)
     shell_.MinimizeApplication();
 }
 
@@ -143,10 +115,11 @@ void MainForm::OnBackgroundClick() {
 // ends all the same rather than stay resident behind the error box.
 bool MainForm::OnCloseQuery() {
   try {
-    SaveWindowSettings(settings_, SettingsView(), locale_);
+    std::string pattern = clock_label_.Pattern();
+    SaveWindowSettings(settings_, SettingsView(pattern), locale_);
   } catch (const Exception& failure) {
     shell_.ShowError(failure.what());
-    return ending_unattended_start_;
+    return ending_.Begun();
   }
   return true;
 }
@@ -162,19 +135,14 @@ void MainForm::OnDestroy() {
   tray_icon_wanted_ = false;
 }
 
-bool MainForm::TrayIconMessage(int mouse_message) {
-  switch (mouse_message) {
-    case kWmLButtonUp:
-      shell_.BringToFront();
-      ShowAgain();
-      return true;
-    case kWmRButtonUp:
-      shell_.BringToFront();
-      shell_.ShowTrayMenu();
-      return true;
-    default:
-      return false;
-  }
+void MainForm::OnTrayIconClick() {
+  shell_.BringToFront();
+  ShowAgain();
+}
+
+void MainForm::OnTrayMenuAsked() {
+  shell_.BringToFront();
+  shell_.ShowTrayMenu();
 }
 
 void MainForm::TaskbarCreated() {
@@ -209,8 +177,8 @@ bool MainForm::OnTrayMenuCommand(int command) {
 
 bool MainForm::QueryEndSession() {
   // No worker may send once the log-on ends; the close saves the settings.
-  client_endpoint_.Close();
-  relay_endpoint_.Close();
+  endpoints_.client.Close();
+  endpoints_.relay.Close();
   shell_.CloseMainWindow();
   return true;
 }
@@ -241,7 +209,8 @@ void MainForm::OnZeroCorrectionPress() {
 }
 
 void MainForm::OnDetailsClick() {
-  const bool open = c_.details_button.Text() == kDetailsShow;
+  details_open_ = !details_open_;
+  const bool open = details_open_;
   shell_.SetDetailsVisible(open);
   c_.page_button.SetVisible(open);
   c_.details_button.SetText(open ? kDetailsHide : kDetailsShow);
@@ -253,14 +222,9 @@ void MainForm::OnDetailsClick() {
 }
 
 void MainForm::OnPageClick() {
-  // The caption names the page in view.
-  if (c_.page_button.Text() == kOptionsPageNext) {
-    c_.page_button.SetText(kLogPageNext);
-    shell_.ShowPage(kLogPage);
-  } else {
-    c_.page_button.SetText(kOptionsPageNext);
-    shell_.ShowPage(kOptionsPage);
-  }
+  log_page_in_view_ = !log_page_in_view_;
+  c_.page_button.SetText(log_page_in_view_ ? kLogPageCaption : kOptionsPageCaption);
+  shell_.ShowPage(log_page_in_view_ ? kLogPage : kOptionsPage);
 }
 
 void MainForm::OnRegisterClick() {
@@ -288,52 +252,15 @@ void MainForm::OnRelayRequest(const net::ReceivedDatagram& request) {
 }
 
 void MainForm::OnClockDoubleClick() {
-  const std::optional<std::string> pattern = shell_.AskPattern(format_);
+  const std::optional<std::string> pattern = shell_.AskPattern(clock_label_.Pattern());
   if (!pattern)
     return;
-  format_ = *pattern;  // in use from the next tick, even if it cannot be stored
-  clock_label_settled_ = false;
+  clock_label_.SetPattern(*pattern);  // in use from the next tick, even if it cannot be stored
   try {
-    WriteFormat(settings_, format_);
+    WriteFormat(settings_, *pattern);
   } catch (const Exception& failure) {
     shell_.ShowError(failure.what());
   }
-}
-
-namespace {
-
-// The second a clock reading shows. Whole milliseconds first, as the formatter rounds: a value
-// a hair below a second's start shows that second.
-double ShownSecond(sync::DateTime local) {
-  return std::floor(std::round(local * sync::kMillisecondsPerDay) / 1000);
-}
-
-}  // namespace
-
-// A hundred times a second while the window is shown, and asked first, possibly on another
-// thread, whether there is anything to do: with a pattern without milliseconds the label
-// changes once a second, and the tick then wakes the window thread only to write it.
-bool MainForm::ClockLabelDue() {
-  return !clock_label_settled_ || ShownSecond(clock_.clock().LocalNow()) != ticked_second_;
-}
-
-void MainForm::OnClockTick() {
-  const sync::DateTime now = clock_.clock().LocalNow();
-  if (format_ != ticked_format_) {
-    ticked_format_ = format_;
-    format_shows_milliseconds_ = sync::ShowsMilliseconds(sync::TokenizePattern(format_));
-    ticked_second_ = -1;
-  }
-  // Settled before the label is looked at: a write after the look clears it again.
-  clock_label_settled_ = !format_shows_milliseconds_;
-  // (A run that sets the clock writes the label too: then the tick writes it again.)
-  const double second = ShownSecond(now);
-  if (!format_shows_milliseconds_ && second == ticked_second_ &&
-      c_.clock_label.Text() == ticked_text_)
-    return;
-  ticked_second_ = second;
-  ticked_text_ = sync::FormatDateTime(format_, now, locale_);
-  c_.clock_label.SetText(ticked_text_);
 }
 
 // A listed entry that comes online (dialled by another program, say) starts one run, which
@@ -362,13 +289,13 @@ void MainForm::OnExitCommand() {
 // --- The start sequence ---
 
 void MainForm::ActOnSwitch() {
-  switch (ParseStartSwitch(FirstArgument())) {
+  switch (start_switch_) {
     case StartSwitch::kNetworkRun:
       PressConnect();
       break;
     case StartSwitch::kSimpleCorrection:
       if (sync::RunSimpleCorrectionStart(simple_correction_, c_.drift_field.Value(), record_))
-        CloseMainWindow();
+        ending_.CloseMainWindow();
       break;
     case StartSwitch::kNone:
       break;
@@ -379,22 +306,13 @@ void MainForm::ShowStatus(const std::string& text) {
   presenter_.ShowStatus(text);
 }
 
-std::string MainForm::FirstArgument() {
-  return shell_.FirstArgument();
-}
-
-void MainForm::CloseMainWindow() {
-  ending_unattended_start_ = true;
-  shell_.CloseMainWindow();
-}
-
 // --- Helpers ---
 
 bool MainForm::TrayMode() const {
   return c_.relay_box.Checked() || c_.period_field.Value() > 0;
 }
 
-WindowSettings MainForm::SettingsView() {
+WindowSettings MainForm::SettingsView(std::string& display_format) {
   return {.controls = {.start_option = c_.start_option,
                        .entry_box = c_.entry_box,
                        .tolerance_field = c_.tolerance_field,
@@ -404,7 +322,7 @@ WindowSettings MainForm::SettingsView() {
                        .relay_box = c_.relay_box,
                        .server_box = c_.server_box},
           .record = record_,
-          .display_format = format_,
+          .display_format = display_format,
           .dial_check = dial_check_,
           .resident_option_changed = [this] { OnResidentOptionChanged(); }};
 }
@@ -412,7 +330,7 @@ WindowSettings MainForm::SettingsView() {
 std::string MainForm::LastTimeText() const {
   if (record_.last_time == 0)
     return kNoLastTime;
-  return sync::FormatDateTime(format_, record_.last_time, locale_);
+  return sync::FormatDateTime(clock_label_.Pattern(), record_.last_time, locale_);
 }
 
 // Back from the tray: the clock runs again and the application comes out of its minimised
@@ -460,12 +378,11 @@ void MainForm::SwitchRelayListener(bool on) {
   const bool switched_on = on && !relay_listening_;
   relay_listening_ = on;
   if (!on) {
-    relay_endpoint_.OnDataReceived = nullptr;
+    endpoints_.relay.OnDataReceived = nullptr;
     return;
   }
-  relay_endpoint_.OnDataReceived = [this](net::UdpEndpoint&, const net::ReceivedDatagram& request) {
-    OnRelayRequest(request);
-  };
+  endpoints_.relay.OnDataReceived =
+      [this](net::UdpEndpoint&, const net::ReceivedDatagram& request) { OnRelayRequest(request); };
   // The creation shows its own status line first, and the warning after it.
   if (switched_on && created_)
     WarnIfRelayDeaf();
@@ -473,7 +390,7 @@ void MainForm::SwitchRelayListener(bool on) {
 
 // Another program holding port 123 would leave the relay deaf without a word.
 void MainForm::WarnIfRelayDeaf() {
-  if (!relay_endpoint_.Bound())
+  if (!endpoints_.relay.Bound())
     ShowStatus(kRelayPortTaken);
 }
 

@@ -1,63 +1,69 @@
 #pragma once
 
 #include <array>
-#include <atomic>
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "app/clock_label.h"
 #include "app/dial_presenter.h"
 #include "app/main_controls.h"
-#include "app/marking_label.h"
+#include "app/program_endpoints.h"
+#include "app/program_start.h"
 #include "app/run_presenter.h"
 #include "app/settings_binding.h"
 #include "app/settings_file.h"
 #include "app/startup_registration.h"
-#include "app/startup_shell.h"
+#include "app/unattended_ending.h"
 #include "app/window_shell.h"
-#include "loop/threads.h"
 #include "loop/timer.h"
 #include "net/host_resolver.h"
-#include "net/socket_layer.h"
 #include "net/udp_endpoint.h"
 #include "sync/clock_reader.h"
 #include "sync/correction_record.h"
 #include "sync/dial_up_link.h"
 #include "sync/locale.h"
-#include "sync/program_shell.h"
 #include "sync/relay_clients.h"
 #include "sync/remote_access.h"
 #include "sync/simple_correction.h"
 #include "sync/sync_run.h"
-#include "sync/system_clock.h"
 
 namespace tempiko::app {
 
-// What the main window's logic stands on: its controls, the window system around them, the
-// event loop's timers and threads, the clock, the network and the settings file.
-struct MainFormPorts {
+// What the main window's logic works with. The program's start makes every part and wires them
+// together (src/win32/main.cpp); the form only uses them.
+struct MainFormParts {
+  // The window: its controls, and the window system around them.
   MainControls controls;
   WindowShell& shell;
+  // The form's own timers tick here: the clock label's, the periodic run's, the watcher's.
   loop::TimerHost& timers;
-  loop::WindowThread& window;
-  loop::WorkerStarter& workers;
-  sync::SystemClock& clock;
-  net::HostResolver& resolver;
-  // Makes the socket layer of each endpoint (the client's and the relay's).
-  net::SocketLayerFactory sockets;
   SettingsFile& settings;
   const sync::Locale& locale;
   // The server list the window starts with when the settings file lists none.
   const std::vector<std::string>& builtin_servers;
-  // This computer's name (GetComputerName), looked up once for OwnAddress.
+  // This computer's name (GetComputerName), looked up once through `resolver` for OwnAddress.
   std::string computer_name;
+  net::HostResolver& resolver;
   // The system's dialler: its phone-book fills the connection box.
   sync::RemoteAccess& dialler;
-  // The worker's pause between two queries of a link's state.
-  sync::DialUpLink::Sleeper pause;
-  // The Startup folder's shortcut.
-  StartupShell& startup;
+  // The start's switch, read once from the command line.
+  StartSwitch start_switch;
+
+  // What lives for the whole run.
+  sync::ClockReader& clock;
+  ProgramEndpoints& endpoints;
+  sync::CorrectionRecord& record;  // LastTime, renewed by every clock setting
+  ClockLabel& clock_label;
+  RunPresenter& presenter;  // also the window's status line
+  DialPresenter& dial_presenter;
+  sync::RelayClients& relay;
+  sync::DialUpLink& dial_link;
+  sync::SyncRun& run;
+  sync::SimpleCorrection& simple_correction;
+  StartupRegistration& startup;
+  UnattendedEnding& ending;
 };
 
 // One item of the tray menu.
@@ -67,11 +73,12 @@ struct MenuItem {
   int command;          // the item's command identifier
 };
 
-// The main window's logic, and the owner of everything that lives for the whole run: the
-// timers, the two UDP endpoints, the synchronisation run, the simple correction, the record
-// of the last clock setting, the display pattern and the tray icon's state. The window
-// routes every event to the handler of the same name, on the window thread.
-class MainForm final : public sync::ProgramShell {
+// The main window's logic: what each event of the window and its controls does with the
+// program's parts (MainFormParts), the start's switch, the tray icon's state and the rules of
+// a program that stays resident. It owns its timers only: the clock label's tick, the periodic
+// run and the dial-up watcher. The window routes every event to the handler of the same name,
+// on the window thread.
+class MainForm final {
  public:
   // Command identifiers are multiples of 16 below 0xF000: the system menu keeps the low four
   // bits of WM_SYSCOMMAND for itself and uses the values from 0xF000 for its own commands.
@@ -91,10 +98,6 @@ class MainForm final : public sync::ProgramShell {
   }};
   static constexpr int kSystemMenuEntries = 2;
 
-  // The mouse messages the tray icon's callback reports.
-  static constexpr int kWmLButtonUp = 514;
-  static constexpr int kWmRButtonUp = 517;
-
   static constexpr std::uint32_t kClockIntervalMs = 10;
   static constexpr std::uint32_t kHourMs = 3'600'000;
   static constexpr std::uint32_t kWatcherIntervalMs = 2000;
@@ -103,11 +106,10 @@ class MainForm final : public sync::ProgramShell {
   static constexpr int kNarrowWidth = 297;  // client width without the details area
   static constexpr int kWideWidth = 569;    // and with it
 
-  // Makes the timers (clock_timer running), the endpoints (client_endpoint: local port 8263 to port
-  // 123; relay_endpoint: local port 123 to port 8263), the run and the simple correction. A socket
-  // library that cannot be started throws net::UdpSocketError.
-  explicit MainForm(const MainFormPorts& ports);
-  ~MainForm() override;
+  // Binds Connect's click and the timers to the handlers below, and starts the clock label's
+  // tick.
+  explicit MainForm(const MainFormParts& parts);
+  ~MainForm();
   MainForm(const MainForm&) = delete;
   MainForm& operator=(const MainForm&) = delete;
 
@@ -124,9 +126,9 @@ class MainForm final : public sync::ProgramShell {
   // Saves the settings; a failed write is shown and refuses the close.
   bool OnCloseQuery();
   void OnDestroy();
-  // The tray icon's callback with the mouse message; false for one the window should pass to
-  // DefWindowProc.
-  bool TrayIconMessage(int mouse_message);
+  // The tray icon: clicked (the window comes back), or its menu asked for.
+  void OnTrayIconClick();
+  void OnTrayMenuAsked();
   // The taskbar was (re)created (the registered "TaskbarCreated" message): the icon went with
   // the old one.
   void TaskbarCreated();
@@ -156,8 +158,6 @@ class MainForm final : public sync::ProgramShell {
   // A datagram on the relay's port while the relay is on: a LAN client asking for the time.
   void OnRelayRequest(const net::ReceivedDatagram& request);
   void OnClockDoubleClick();
-  void OnClockTick();
-  bool ClockLabelDue();  // any thread
   void OnWatcherTick();
   void OnHelpCommand();
   void OnAboutCommand();
@@ -172,13 +172,8 @@ class MainForm final : public sync::ProgramShell {
   // The status line: the status bar and a new line of the log.
   void ShowStatus(const std::string& text);
 
-  // sync::ProgramShell. The program closes its window by itself only at the end of an unattended
-  // start.
-  std::string FirstArgument() override;
-  void CloseMainWindow() override;
-
   // --- State, for the window and tests ---
-  const std::string& DisplayFormat() const { return format_; }
+  const std::string& DisplayFormat() const { return clock_label_.Pattern(); }
   bool DialCheck() const { return dial_check_; }
   // Dotted; empty when this computer's name did not resolve.
   std::string OwnAddress() const { return own_address_ ? net::FormatAddress(*own_address_) : ""; }
@@ -186,11 +181,10 @@ class MainForm final : public sync::ProgramShell {
   bool TrayIconShown() const { return tray_icon_shown_; }
   const sync::CorrectionRecord& Record() const { return record_; }
   const loop::Timer& clock_timer() const { return clock_timer_; }
-  const loop::Timer& reply_timer() const { return reply_timer_; }
   const loop::Timer& period_timer() const { return period_timer_; }
   const loop::Timer& watcher_timer() const { return watcher_timer_; }
-  net::UdpEndpoint& client_endpoint() { return client_endpoint_; }
-  net::UdpEndpoint& relay_endpoint() { return relay_endpoint_; }
+  net::UdpEndpoint& client_endpoint() { return endpoints_.client; }
+  net::UdpEndpoint& relay_endpoint() { return endpoints_.relay; }
   sync::RelayClients& Relay() { return relay_clients_; }
   sync::DialUpLink& DialLink() { return dial_link_; }
   sync::SyncRun& Run() { return run_; }
@@ -198,7 +192,9 @@ class MainForm final : public sync::ProgramShell {
  private:
   // Relay ticked or a period set: exit_button hides to the tray instead of closing.
   bool TrayMode() const;
-  WindowSettings SettingsView();
+  // The settings' part of the window, with `display_format` standing for the clock label's
+  // pattern.
+  WindowSettings SettingsView(std::string& display_format);
   std::string LastTimeText() const;
   void ShowAgain();
   void AddTrayIcon();
@@ -211,53 +207,40 @@ class MainForm final : public sync::ProgramShell {
 
   MainControls c_;
   WindowShell& shell_;
-  net::HostResolver& resolver_;
   SettingsFile& settings_;
   const sync::Locale& locale_;
   const std::vector<std::string>& builtin_servers_;
   const std::string computer_name_;
+  net::HostResolver& resolver_;
   sync::RemoteAccess& dialler_;
+  const StartSwitch start_switch_;
+  sync::ClockReader& clock_;
+  ProgramEndpoints& endpoints_;
+  sync::CorrectionRecord& record_;
+  ClockLabel& clock_label_;
+  RunPresenter& presenter_;
+  DialPresenter& dial_presenter_;
+  sync::RelayClients& relay_clients_;
+  sync::DialUpLink& dial_link_;
+  sync::SyncRun& run_;
+  sync::SimpleCorrection& simple_correction_;
+  StartupRegistration& startup_;
+  UnattendedEnding& ending_;
 
-  loop::Timer clock_timer_;    // the clock label, every 10 ms while the window is shown
-  loop::Timer reply_timer_;    // the reply timeout, run by the synchronisation run
+  loop::Timer clock_timer_;    // clock_label_'s tick, every 10 ms while the window is shown
   loop::Timer period_timer_;   // the periodic run
   loop::Timer watcher_timer_;  // the dial-up watcher
-  // Before the endpoints: it stamps their datagrams, possibly on a thread of theirs, until
-  // they are gone.
-  sync::ClockReader clock_;
-  net::UdpEndpoint client_endpoint_;  // the program's own exchange
-  net::UdpEndpoint relay_endpoint_;   // the relay's port
-  sync::CorrectionRecord record_;
-  std::string format_;
-  // The clock label's last tick: the pattern it used and the second it showed.
-  std::string ticked_format_;
-  bool format_shows_milliseconds_ = false;
-  std::atomic<double> ticked_second_ = -1;
-  std::string ticked_text_;
-  // The label shows the pattern's text of ticked_second_, and the pattern has no milliseconds:
-  // until the second changes, a tick has nothing to do. Cleared by whatever changes the
-  // pattern or writes the label (the run, through run_clock_label_).
-  std::atomic<bool> clock_label_settled_ = false;
-  MarkingLabel run_clock_label_;
   bool dial_check_ = true;
   std::optional<net::Ipv4Address> own_address_;
-  bool details_opened_ = false;
-  bool created_ = false;  // the creation's status line has been shown
+  // The window as the user arranged it: the details area shown, and which of its pages.
+  bool details_open_ = false;
+  bool log_page_in_view_ = false;  // the options page is in view at start
+  bool details_opened_ = false;    // ever: its first opening fills the connection box again
+  bool created_ = false;           // the creation's status line has been shown
   bool relay_listening_ = false;
   // The icon is wanted from the first hide on; shown while the taskbar holds it.
   bool tray_icon_wanted_ = false;
   bool tray_icon_shown_ = false;
-  // The window is closing at the end of an unattended start: nobody is there to answer for
-  // settings that cannot be saved.
-  bool ending_unattended_start_ = false;
-
-  sync::RelayClients relay_clients_;
-  DialPresenter dial_presenter_;
-  sync::DialUpLink dial_link_;
-  RunPresenter presenter_;
-  sync::SyncRun run_;
-  sync::SimpleCorrection simple_correction_;
-  StartupRegistration startup_;
 };
 
 }  // namespace tempiko::app

@@ -14,12 +14,17 @@ enum class StartSwitch {
   kSimpleCorrection,  // "-s": one drift correction, then the program ends
 };
 
-// The switch of an unattended simple correction ("-d" is sync::kUnattendedRunSwitch).
+// The switches of an unattended start: one synchronisation, or one simple correction.
+inline constexpr char kUnattendedRunSwitch[] = "-d";
 inline constexpr char kSimpleCorrectionSwitch[] = "-s";
 
 // The switch the first argument names: exactly "-d" or "-s", case-sensitive; anything else
 // ("-D", "/d", "-dx", nothing) is an interactive start.
 StartSwitch ParseStartSwitch(std::string_view first_argument);
+
+// How long the program lives after the start: "-d" for its one run, anything else until its
+// window is closed ("-s" closes the window itself, when it has corrected).
+sync::ProgramLife ProgramLifeOf(StartSwitch start_switch);
 
 // The options page keeps the start-up delay within these seconds.
 inline constexpr int kMaxStartDelaySeconds = 999;

@@ -81,7 +81,7 @@ void RunPresenter::ReplyJudged(const sync::DecodedReply& reply, sync::Verdict ve
 
 void RunPresenter::ClockCorrected(const sync::DecodedReply& reply, sync::DateTime local_now) {
   c_.offset_label.SetText(OffsetLabelText(reply.offset));
-  c_.clock_label.SetText(sync::DateTimeText(local_now, locale_));
+  c_.clock_label.ShowSetTime(local_now);
 }
 
 void RunPresenter::CorrectionFinished(int error) {

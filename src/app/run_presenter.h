@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "app/clock_label.h"
 #include "sync/locale.h"
 #include "sync/run_view.h"
 #include "ui/controls.h"
@@ -12,7 +13,7 @@ namespace tempiko::app {
 struct RunControls {
   ui::Button& connect_button;  // "接続": off while a run is in progress
   ui::Label& offset_label;     // the last correction, "±0" before a request
-  ui::Label& clock_label;      // the running clock, set at once after a correction
+  ClockLabel& clock_label;     // the running clock, set at once after a correction
   ui::StatusBar& status_bar;   // the status line
   ui::Memo& log;               // one line per event
   ui::SpinEdit& tolerance_ms;  // offsets within this many ms are not corrected

@@ -12,9 +12,6 @@ class WindowShell {
  public:
   virtual ~WindowShell() = default;
 
-  // The first command-line argument ("" when none), read afresh at every call.
-  virtual std::string FirstArgument() = 0;
-
   // The main window.
   virtual void ShowMainWindow() = 0;
   virtual void HideMainWindow() = 0;

@@ -1,23 +1,20 @@
 #pragma once
 
-#include <string>
-
 namespace tempiko::sync {
 
-// The few things a synchronisation run asks of the program around it.
+// What a synchronisation run asks of the program around it.
 class ProgramShell {
  public:
   virtual ~ProgramShell() = default;
 
-  // The first command-line argument ("" when there is none). Read afresh at every call: the
-  // switch is never stored.
-  virtual std::string FirstArgument() = 0;
   // Closes the main window. The close takes effect once the current handler has returned, so
   // the handler may still finish its work on the window.
   virtual void CloseMainWindow() = 0;
 };
 
-// The switch of an unattended run: one synchronisation, then the program ends.
-inline constexpr char kUnattendedRunSwitch[] = "-d";
+// How long the program lives: until its window is closed, or, after an unattended start
+// ("-d"), for one run, whose ending closes the main window however the run ends. The start
+// decides it once, from its switch.
+enum class ProgramLife { kUntilClosed, kOneRun };
 
 }  // namespace tempiko::sync

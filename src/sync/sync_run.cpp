@@ -14,7 +14,7 @@ constexpr int kMaxBoundaryReadings = 10000;
 
 }  // namespace
 
-SyncRun::SyncRun(const SyncRunPorts& ports)
+SyncRun::SyncRun(const SyncRunPorts& ports, ProgramLife life)
     : view_(ports.view),
       reply_timer_(ports.reply_timer),
       endpoint_(ports.endpoint),
@@ -25,7 +25,8 @@ SyncRun::SyncRun(const SyncRunPorts& ports)
       shell_(ports.shell),
       record_(ports.record),
       dial_(ports.dial),
-      relay_(ports.relay) {
+      relay_(ports.relay),
+      life_(life) {
   reply_timer_.SetEnabled(false);
   reply_timer_.SetInterval(kReplyTimeoutDialledMs);
   reply_timer_.OnTimer = [this] { OnReplyTimeout(); };
@@ -221,10 +222,6 @@ void SyncRun::EndRun() {
   if (UnattendedRun()) {
     shell_.CloseMainWindow();
   }
-}
-
-bool SyncRun::UnattendedRun() {
-  return shell_.FirstArgument() == kUnattendedRunSwitch;
 }
 
 }  // namespace tempiko::sync

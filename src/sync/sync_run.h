@@ -47,9 +47,9 @@ struct SyncRunPorts {
 // started then takes the reply as its own: it is reported, judged and may set the clock, as if
 // nobody else had waited for it. A run a client started answers the clients alone.
 //
-// Under the unattended switch ("-d") the program lives for one run: every ending of the run
-// (reply, timeout, a server that cannot be found or used, a refused dial, a failed send)
-// closes the main window.
+// When the program lives for one run (ProgramLife::kOneRun, the unattended switch "-d"), every
+// ending of the run (reply, timeout, a server that cannot be found or used, a refused dial, a
+// failed send) closes the main window.
 //
 // The handlers run on the window thread, except where said otherwise.
 class SyncRun final : private RunEndings {
@@ -59,14 +59,14 @@ class SyncRun final : private RunEndings {
 
   // Binds the reply timer's tick and the endpoint's events to the handlers below, and leaves
   // the timer off with its first interval of 30000 ms.
-  explicit SyncRun(const SyncRunPorts& ports);
+  explicit SyncRun(const SyncRunPorts& ports, ProgramLife life = ProgramLife::kUntilClosed);
   ~SyncRun();
   SyncRun(const SyncRun&) = delete;
   SyncRun& operator=(const SyncRun&) = delete;
 
   // Connect (or a relay client's request): starts a run for the server text unless it is empty
   // or a run is in progress, which this computer then shares (see RunState::Begin). Under the
-  // unattended switch an empty server text closes the main window: there is no run to wait for.
+  // unattended start an empty server text closes the main window: there is no run to wait for.
   void Start(const std::string& server_text, RunFor run_for = RunFor::kThisComputer);
 
   // The endpoint's events and the reply timeout.
@@ -97,7 +97,7 @@ class SyncRun final : private RunEndings {
   int CorrectClock(const DecodedReply& reply);
   CalendarFields CorrectedTimeOnWholeMillisecond(DateTime offset);
   void EndAfterReply(int dial_result);
-  bool UnattendedRun();
+  bool UnattendedRun() const { return life_ == ProgramLife::kOneRun; }
 
   RunView& view_;
   loop::Timer& reply_timer_;
@@ -110,6 +110,7 @@ class SyncRun final : private RunEndings {
   CorrectionRecord& record_;
   DialLink& dial_;
   RelayQueue& relay_;
+  const ProgramLife life_;
   RunState state_;
 };
 

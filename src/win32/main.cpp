@@ -1,15 +1,36 @@
 // The program's entry: one instance at a time, the unattended switches with their start-up
-// delay, the main window, and the window message loop until the main window closes.
+// delay, and the one place where the program is built and wired: the system's services, the
+// main window, and the parts of the window's logic, each made after those it works with. Then
+// the window message loop, until the main window closes.
 #include <windows.h>
 
 #include <commctrl.h>
 #include <objbase.h>
 
+#include <chrono>
 #include <exception>
+#include <string>
+#include <vector>
 
+#include "app/builtin_servers.h"
+#include "app/clock_label.h"
+#include "app/clock_setting_text.h"
+#include "app/dial_presenter.h"
+#include "app/main_form.h"
+#include "app/program_endpoints.h"
 #include "app/program_start.h"
+#include "app/run_presenter.h"
 #include "app/settings_file.h"
+#include "app/startup_registration.h"
+#include "app/unattended_ending.h"
 #include "base/errors.h"
+#include "loop/timer.h"
+#include "sync/clock_reader.h"
+#include "sync/correction_record.h"
+#include "sync/dial_up_link.h"
+#include "sync/relay_clients.h"
+#include "sync/simple_correction.h"
+#include "sync/sync_run.h"
 #include "win32/error_box.h"
 #include "win32/main_window.h"
 #include "win32/process_start.h"
@@ -20,71 +41,174 @@
 #include "win32/win32_locale.h"
 #include "win32/win32_profile.h"
 #include "win32/win32_remote_access.h"
+#include "win32/win32_startup_shell.h"
 #include "win32/win32_window_thread.h"
 #include "win32/winsock_layer.h"
 #include "win32/worker_threads.h"
 
+namespace tempiko {
 namespace {
 
 constexpr wchar_t kInstanceMutex[] = L"tempiko1996";
 // The exit code of a start that failed before the message loop could run.
 constexpr int kStartFailed = 1;
 
+// This computer's name, so that the relay knows its own address; "" when the system has none.
+std::string ComputerName() {
+  wchar_t name[MAX_COMPUTERNAME_LENGTH + 1];
+  DWORD size = MAX_COMPUTERNAME_LENGTH + 1;
+  return GetComputerNameW(name, &size) ? win32::WideToUtf8(std::wstring_view(name, size)) : "";
+}
+
+std::vector<std::string> BuiltInServers() {
+  return {std::begin(app::kBuiltInServers), std::end(app::kBuiltInServers)};
+}
+
+// The dial-up worker's pause between two looks at a link coming up.
+void PauseWorker(std::chrono::milliseconds pause) {
+  Sleep(static_cast<DWORD>(pause.count()));
+}
+
+// The whole program, its members in the order they are made: each part after those it works
+// with, so that each ends before them. A part the system refuses (a window, the socket
+// library) throws out of the constructor, and what was made goes again.
+class Program {
+ public:
+  Program(HINSTANCE instance, app::SettingsFile& settings, app::StartSwitch start_switch)
+      : settings_(settings),
+        start_switch_(start_switch),
+        window_(instance),
+        controls_(window_.Create()) {}
+  // The window's logic goes with the program: first every worker still inside it must end.
+  ~Program() {
+    window_thread_.Shutdown();
+    workers_.JoinAll();
+    window_.Detach();
+  }
+  Program(const Program&) = delete;
+  Program& operator=(const Program&) = delete;
+
+  // Creation, the switch's action, and the message loop until the main window is gone.
+  // Answers the loop's exit code.
+  int Run(int show_command) {
+    window_.Attach(form_);
+    form_.ActOnSwitch();
+    window_.ShowAtStart(show_command);
+    MSG msg;
+    while (GetMessageW(&msg, nullptr, 0, 0) > 0) {
+      if (!window_.handle() || !IsDialogMessageW(window_.handle(), &msg)) {
+        TranslateMessage(&msg);
+        DispatchMessageW(&msg);
+      }
+    }
+    return static_cast<int>(msg.wParam);
+  }
+
+ private:
+  // The system's services.
+  app::SettingsFile& settings_;
+  const app::StartSwitch start_switch_;
+  win32::Win32Clock clock_;
+  win32::Win32HostResolver resolver_;
+  const sync::Locale locale_ = win32::ReadUserLocale();
+  win32::Win32WindowThread window_thread_;  // also the timers' host
+  win32::ThreadWorkerStarter workers_;
+  win32::Win32RemoteAccess dialler_;
+  const std::vector<std::string> builtin_servers_ = BuiltInServers();
+
+  // The window, its controls, and the Startup folder's shell, whose boxes the window owns.
+  win32::MainWindow window_;
+  const app::MainControls controls_;
+  win32::Win32StartupShell startup_shell_{[this] { return window_.handle(); }};
+
+  // What the window's logic works with.
+  // Before the endpoints: it stamps their datagrams, possibly on a thread of theirs, until
+  // they are gone.
+  sync::ClockReader clock_reader_{clock_};
+  app::ProgramEndpoints endpoints_{win32::WinsockLayer::Factory(),
+                                   [this] { return clock_reader_.UtcNow(); }};
+  sync::CorrectionRecord record_;
+  app::ClockLabel clock_label_{controls_.clock_label, clock_, locale_};
+  app::RunPresenter presenter_{{.connect_button = controls_.connect_button,
+                                .offset_label = controls_.offset_label,
+                                .clock_label = clock_label_,
+                                .status_bar = controls_.status_bar,
+                                .log = controls_.log,
+                                .tolerance_ms = controls_.tolerance_field},
+                               locale_};
+  sync::RelayClients relay_{endpoints_.relay, [this] { presenter_.RelayForwarded(); }};
+  app::DialPresenter dial_presenter_{
+      {.entry_box = controls_.entry_box, .status_bar = controls_.status_bar, .log = controls_.log},
+      window_};
+  sync::DialUpLink dial_link_{dialler_, dial_presenter_, window_thread_, workers_, PauseWorker};
+  app::UnattendedEnding ending_{window_};
+  loop::Timer reply_timer_{window_thread_, sync::SyncRun::kReplyTimeoutDialledMs, false};
+  sync::SyncRun run_{{.view = presenter_,
+                      .reply_timer = reply_timer_,
+                      .endpoint = endpoints_.client,
+                      .clock = clock_reader_,
+                      .resolver = resolver_,
+                      .window = window_thread_,
+                      .workers = workers_,
+                      .shell = ending_,
+                      .record = record_,
+                      .dial = dial_link_,
+                      .relay = relay_},
+                     app::ProgramLifeOf(start_switch_)};
+  sync::SimpleCorrection simple_correction_{
+      clock_reader_, record_,
+      [this](int error) { presenter_.ShowStatus(app::ClockSettingFailureText(error)); }};
+  app::StartupRegistration startup_{startup_shell_, controls_.status_bar};
+
+  // The window's logic, last: it works with all of the above.
+  app::MainForm form_{{.controls = controls_,
+                       .shell = window_,
+                       .timers = window_thread_,
+                       .settings = settings_,
+                       .locale = locale_,
+                       .builtin_servers = builtin_servers_,
+                       .computer_name = ComputerName(),
+                       .resolver = resolver_,
+                       .dialler = dialler_,
+                       .start_switch = start_switch_,
+                       .clock = clock_reader_,
+                       .endpoints = endpoints_,
+                       .record = record_,
+                       .clock_label = clock_label_,
+                       .presenter = presenter_,
+                       .dial_presenter = dial_presenter_,
+                       .relay = relay_,
+                       .dial_link = dial_link_,
+                       .run = run_,
+                       .simple_correction = simple_correction_,
+                       .startup = startup_,
+                       .ending = ending_}};
+};
+
 int RunProgram(HINSTANCE instance, int show_command) {
-  using namespace tempiko;
   const std::string settings_path = app::SettingsPathFor(win32::ExecutablePath());
   win32::Win32Codec codec;
   win32::Win32Profile profile(settings_path);
   app::SettingsFile settings(profile, codec, settings_path);
 
-  // An unattended start waits its delay before any window exists.
+  // The switch is read here, once. An unattended start waits its delay before any window
+  // exists.
   const app::StartSwitch start_switch = app::ParseStartSwitch(win32::FirstArgument());
   if (start_switch != app::StartSwitch::kNone) {
     Sleep(static_cast<DWORD>(app::StartDelaySeconds(start_switch, settings)) * 1000);
   }
 
-  win32::Win32Clock clock;
-  win32::Win32HostResolver resolver;
-  const sync::Locale locale = win32::ReadUserLocale();
-  win32::Win32WindowThread window_thread;
-  int exit_code = 0;
-  {
-    win32::ThreadWorkerStarter workers;
-    win32::Win32RemoteAccess dialler;
-    win32::MainWindow window(instance, {.timers = window_thread,
-                                        .window_thread = window_thread,
-                                        .workers = workers,
-                                        .clock = clock,
-                                        .resolver = resolver,
-                                        .settings = settings,
-                                        .locale = locale,
-                                        .sockets = win32::WinsockLayer::Factory(),
-                                        .dialler = dialler});
-    window.Create();
-    window.ActOnSwitch();
-    window.ShowAtStart(show_command);
-
-    MSG msg;
-    while (GetMessageW(&msg, nullptr, 0, 0) > 0) {
-      if (!window.handle() || !IsDialogMessageW(window.handle(), &msg)) {
-        TranslateMessage(&msg);
-        DispatchMessageW(&msg);
-      }
-    }
-    exit_code = static_cast<int>(msg.wParam);
-    // The window's logic goes with `window`: first every worker still inside it must end.
-    window_thread.Shutdown();
-    workers.JoinAll();
-  }
-  return exit_code;
+  Program program(instance, settings, start_switch);
+  return program.Run(show_command);
 }
 
 }  // namespace
+}  // namespace tempiko
 
 int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int show_command) {
   // The mutex marks this copy as running until the process ends. A second copy ends at once,
   // silently: no window, no file, no signal to the first.
-  const tempiko::win32::InstanceMutex instance_mutex(kInstanceMutex);
+  const tempiko::win32::InstanceMutex instance_mutex(tempiko::kInstanceMutex);
   if (instance_mutex.AnotherIsRunning())
     return 0;
 
@@ -94,9 +218,9 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int show_command) {
       .dwICC = ICC_STANDARD_CLASSES | ICC_BAR_CLASSES | ICC_UPDOWN_CLASS | ICC_TAB_CLASSES};
   InitCommonControlsEx(&controls);
 
-  int exit_code = kStartFailed;
+  int exit_code = tempiko::kStartFailed;
   try {
-    exit_code = RunProgram(instance, show_command);
+    exit_code = tempiko::RunProgram(instance, show_command);
   } catch (const tempiko::EAbort&) {
     // Silent by its nature; the start still failed.
   } catch (const std::exception& failure) {

@@ -2,14 +2,9 @@
 
 #include <shellapi.h>
 
-#include <iterator>
-
-#include "app/builtin_servers.h"
-#include "app/program_start.h"
 #include "win32/dialogs/about_box.h"
 #include "win32/dialogs/input_dialog.h"
 #include "win32/error_box.h"
-#include "win32/process_start.h"
 #include "win32/resource.h"
 #include "win32/text_encoding.h"
 
@@ -65,28 +60,6 @@ FontSpec ClockFont() {
   return font;
 }
 
-// The notification-area icon's record: the main window's icon 1, reporting its mouse messages
-// to the window, with the title as its tip.
-NOTIFYICONDATAW TrayIconRecord(HWND window, HICON icon) {
-  NOTIFYICONDATAW record{.cbSize = sizeof(NOTIFYICONDATAW),
-                         .hWnd = window,
-                         .uID = 1,
-                         .uFlags = NIF_MESSAGE | NIF_ICON | NIF_TIP,
-                         .uCallbackMessage = MainWindow::kTrayMessage,
-                         .hIcon = icon,
-                         .szTip = {},
-                         .dwState = 0,
-                         .dwStateMask = 0,
-                         .szInfo = {},
-                         .uTimeout = 0,
-                         .szInfoTitle = {},
-                         .dwInfoFlags = 0,
-                         .guidItem = {},
-                         .hBalloonIcon = nullptr};
-  wcsncpy(record.szTip, MainWindow::kTitle, std::size(record.szTip) - 1);
-  return record;
-}
-
 }  // namespace
 
 // Every control of the window; BuildControls gives each its caption, place and id.
@@ -107,102 +80,36 @@ struct MainWindow::Controls {
   std::unique_ptr<Win32RadioGroup> start_option;
 };
 
-MainWindow::MainWindow(HINSTANCE instance, const MainWindowPorts& ports)
-    : instance_(instance), ports_(ports) {
-  for (const char* name : app::kBuiltInServers)
-    builtin_servers_.emplace_back(name);
-}
+MainWindow::MainWindow(HINSTANCE instance) : instance_(instance) {}
 
 MainWindow::~MainWindow() {
-  form_.reset();
+  form_ = nullptr;
   controls_.reset();
   host_.reset();
+  tray_.reset();
   window_.reset();
   application_.reset();
 }
 
-void MainWindow::Create() {
+app::MainControls MainWindow::Create() {
   icon_ = LoadIconW(instance_, MAKEINTRESOURCEW(IDI_TEMPIKO));
   CreateApplicationWindow();
-
-  const WNDCLASSEXW window_class{
-      .cbSize = sizeof(WNDCLASSEXW),
-      .style = CS_DBLCLKS,
-      .lpfnWndProc = &MainWindow::WindowProc,
-      .cbClsExtra = 0,
-      .cbWndExtra = 0,
-      .hInstance = instance_,
-      .hIcon = icon_,
-      .hCursor = LoadCursorW(nullptr, MAKEINTRESOURCEW(32512)),  // IDC_ARROW
-      .hbrBackground = GetSysColorBrush(COLOR_BTNFACE),
-      .lpszMenuName = nullptr,
-      .lpszClassName = kClassName,
-      .hIconSm = icon_,
-  };
-  if (!RegisterClassExW(&window_class))
-    ThrowWindowRefused();
-  // Owned by the application's window, which carries the taskbar button. The window procedure
-  // takes the handle into window_ as the window is made.
-  if (!CreateWindowExW(WS_EX_CONTROLPARENT, kClassName, kTitle, kStyle, 0, 0, 0, 0,
-                       application_.get(), nullptr, instance_, this))
-    ThrowWindowRefused();
+  CreateMainWindow();
   taskbar_created_ = RegisterWindowMessageW(L"TaskbarCreated");
+  tray_ = std::make_unique<TrayIcon>(window_.get(), icon_, kTitle);
 
   host_ = std::make_unique<ControlHost>(window_.get());
   BuildControls();
   SetClientWidth(app::MainForm::kNarrowWidth);
-  RECT frame;
-  GetWindowRect(window_.get(), &frame);
-  const int width = frame.right - frame.left;
-  const int height = frame.bottom - frame.top;
-  SetWindowPos(window_.get(), nullptr, (GetSystemMetrics(SM_CXSCREEN) - width) / 2,
-               (GetSystemMetrics(SM_CYSCREEN) - height) / 2, 0, 0, SWP_NOZORDER | SWP_NOSIZE);
-
-  Controls& c = *controls_;
-  const app::MainFormPorts form_ports{
-      .controls = {.server_box = *c.server_box,
-                   .offset_label = *c.offset_label,
-                   .clock_label = *c.clock_label,
-                   .connect_button = *c.connect_button,
-                   .exit_button = *c.exit_button,
-                   .zero_button = *c.zero_button,
-                   .details_button = *c.details_button,
-                   .page_button = *c.page_button,
-                   .status_bar = *c.status_bar,
-                   .log = *c.log,
-                   .register_button = *c.register_button,
-                   .unregister_button = *c.unregister_button,
-                   .tolerance_field = *c.tolerance_field,
-                   .drift_field = *c.drift_field,
-                   .period_field = *c.period_field,
-                   .delay_field = *c.delay_field,
-                   .relay_box = *c.relay_box,
-                   .start_option = *c.start_option,
-                   .entry_box = *c.entry_box},
-      .shell = *this,
-      .timers = ports_.timers,
-      .window = ports_.window_thread,
-      .workers = ports_.workers,
-      .clock = ports_.clock,
-      .resolver = ports_.resolver,
-      .sockets = ports_.sockets,
-      .settings = ports_.settings,
-      .locale = ports_.locale,
-      .builtin_servers = builtin_servers_,
-      .computer_name = ComputerName(),
-      .dialler = ports_.dialler,
-      .pause = [](std::chrono::milliseconds pause) { Sleep(static_cast<DWORD>(pause.count())); },
-      .startup = startup_shell_};
-  form_ = std::make_unique<app::MainForm>(form_ports);
-  BindEvents();
+  CentreOnScreen();
   AppendSystemMenu();
-  Guarded([this] { form_->OnCreate(); });
+  return LogicView();
 }
 
-std::string MainWindow::ComputerName() {
-  wchar_t name[MAX_COMPUTERNAME_LENGTH + 1];
-  DWORD size = MAX_COMPUTERNAME_LENGTH + 1;
-  return GetComputerNameW(name, &size) ? WideToUtf8(std::wstring_view(name, size)) : "";
+void MainWindow::Attach(app::MainForm& form) {
+  form_ = &form;
+  BindEvents();
+  Guarded([this] { form_->OnCreate(); });
 }
 
 void MainWindow::CreateApplicationWindow() {
@@ -233,110 +140,188 @@ void MainWindow::CreateApplicationWindow() {
     ThrowWindowRefused();
 }
 
+void MainWindow::CreateMainWindow() {
+  const WNDCLASSEXW window_class{
+      .cbSize = sizeof(WNDCLASSEXW),
+      .style = CS_DBLCLKS,
+      .lpfnWndProc = &MainWindow::WindowProc,
+      .cbClsExtra = 0,
+      .cbWndExtra = 0,
+      .hInstance = instance_,
+      .hIcon = icon_,
+      .hCursor = LoadCursorW(nullptr, MAKEINTRESOURCEW(32512)),  // IDC_ARROW
+      .hbrBackground = GetSysColorBrush(COLOR_BTNFACE),
+      .lpszMenuName = nullptr,
+      .lpszClassName = kClassName,
+      .hIconSm = icon_,
+  };
+  if (!RegisterClassExW(&window_class))
+    ThrowWindowRefused();
+  // Owned by the application's window, which carries the taskbar button. The window procedure
+  // takes the handle into window_ as the window is made.
+  if (!CreateWindowExW(WS_EX_CONTROLPARENT, kClassName, kTitle, kStyle, 0, 0, 0, 0,
+                       application_.get(), nullptr, instance_, this))
+    ThrowWindowRefused();
+}
+
+void MainWindow::CentreOnScreen() {
+  RECT frame;
+  GetWindowRect(window_.get(), &frame);
+  const int width = frame.right - frame.left;
+  const int height = frame.bottom - frame.top;
+  SetWindowPos(window_.get(), nullptr, (GetSystemMetrics(SM_CXSCREEN) - width) / 2,
+               (GetSystemMetrics(SM_CYSCREEN) - height) / 2, 0, 0, SWP_NOZORDER | SWP_NOSIZE);
+}
+
 void MainWindow::BuildControls() {
   auto c = std::make_unique<Controls>();
   const ControlParent root = host_->Root();
+  BuildServerGroup(*c, root);
+  BuildComputerGroup(*c, root);
+  BuildButtons(*c, root);
+  c->status_bar = std::make_unique<Win32StatusBar>(
+      root, ControlSpec{kStatusBarId, {0, 158, 297, 24}, "最終更新日＞", FontSpec()});
+  BuildDetailsPages(*c, root);
+  controls_ = std::move(c);
+}
+
+// "NTPサーバー": the server box and the offset label with their picture and caption.
+void MainWindow::BuildServerGroup(Controls& c, const ControlParent& root) {
   const FontSpec font;
-
-  c->server_group = std::make_unique<Win32GroupBox>(
+  c.server_group = std::make_unique<Win32GroupBox>(
       root, ControlSpec{kServerGroupId, {0, 0, 233, 89}, "NTPサーバー", font});
-  const ControlParent server_part = c->server_group->Inside();
-  c->server_picture = std::make_unique<Win32Picture>(
+  const ControlParent server_part = c.server_group->Inside();
+  c.server_picture = std::make_unique<Win32Picture>(
       server_part, ControlSpec{kServerPictureId, {8, 32, 33, 33}, "", font}, instance_, IDI_SERVER);
-  c->server_box = std::make_unique<Win32ComboBox>(
+  c.server_box = std::make_unique<Win32ComboBox>(
       server_part, ControlSpec{kServerBoxId, {48, 18, 177, 200}, "", font});
-  c->offset_caption = std::make_unique<Win32Label>(
+  c.offset_caption = std::make_unique<Win32Label>(
       server_part, ControlSpec{kOffsetCaptionId, {48, 48, 60, 13}, "補正時間", font});
-  c->offset_label = std::make_unique<Win32Label>(
+  c.offset_label = std::make_unique<Win32Label>(
       server_part, ControlSpec{kOffsetLabelId, {48, 64, 177, 17}, "±0", ClockFont()});
-  c->offset_label->SetColors(kLime, kBlack);
+  c.offset_label->SetColors(kLime, kBlack);
+}
 
-  c->computer_group = std::make_unique<Win32GroupBox>(
+// "マイコンピュータ": the running clock with its picture and caption.
+void MainWindow::BuildComputerGroup(Controls& c, const ControlParent& root) {
+  const FontSpec font;
+  c.computer_group = std::make_unique<Win32GroupBox>(
       root, ControlSpec{kComputerGroupId, {0, 96, 233, 57}, "マイコンピュータ", font});
-  const ControlParent computer_part = c->computer_group->Inside();
-  c->computer_picture = std::make_unique<Win32Picture>(
+  const ControlParent computer_part = c.computer_group->Inside();
+  c.computer_picture = std::make_unique<Win32Picture>(
       computer_part, ControlSpec{kComputerPictureId, {8, 16, 32, 32}, "", font}, instance_,
       IDI_COMPUTER);
-  c->clock_caption = std::make_unique<Win32Label>(
+  c.clock_caption = std::make_unique<Win32Label>(
       computer_part, ControlSpec{kClockCaptionId, {48, 16, 60, 13}, "現在時刻", font});
-  c->clock_label = std::make_unique<Win32Label>(
+  c.clock_label = std::make_unique<Win32Label>(
       computer_part, ControlSpec{kClockLabelId, {48, 32, 177, 17}, "0", ClockFont()});
-  c->clock_label->SetColors(kAqua, kBlack);
+  c.clock_label->SetColors(kAqua, kBlack);
+}
 
+// The column of buttons on the right; the page button shows with the details area.
+void MainWindow::BuildButtons(Controls& c, const ControlParent& root) {
   const auto button = [&](int id, int top, const char* caption,
                           Win32Button::Kind kind = Win32Button::Kind::kPush) {
-    return std::make_unique<Win32Button>(root, ControlSpec{id, {240, top, 57, 25}, caption, font},
-                                         kind);
+    return std::make_unique<Win32Button>(
+        root, ControlSpec{id, {240, top, 57, 25}, caption, FontSpec()}, kind);
   };
-  c->connect_button = button(kConnectButtonId, 4, "接続", Win32Button::Kind::kDefault);
-  c->exit_button = button(kExitButtonId, 35, "終了");
-  c->details_button = button(kDetailsButtonId, 66, "詳細 >>");
-  c->zero_button = button(kZeroButtonId, 97, "0 補正");
-  c->page_button = button(kPageButtonId, 128, "ｵﾌﾟｼｮﾝ");
-  c->page_button->SetVisible(false);
+  c.connect_button = button(kConnectButtonId, 4, "接続", Win32Button::Kind::kDefault);
+  c.exit_button = button(kExitButtonId, 35, "終了");
+  c.details_button = button(kDetailsButtonId, 66, "詳細 >>");
+  c.zero_button = button(kZeroButtonId, 97, "0 補正");
+  c.page_button = button(kPageButtonId, 128, "ｵﾌﾟｼｮﾝ");
+  c.page_button->SetVisible(false);
   host_->SetDefaultButton(kConnectButtonId);
+}
 
-  c->status_bar = std::make_unique<Win32StatusBar>(
-      root, ControlSpec{kStatusBarId, {0, 158, 297, 24}, "最終更新日＞", font});
+// The details area, hidden at start: the log page and the options page, the options in view.
+void MainWindow::BuildDetailsPages(Controls& c, const ControlParent& root) {
+  c.details_pages = std::make_unique<Win32PageControl>(
+      root, ControlSpec{kDetailsPagesId, {304, 0, 265, 182}, "", FontSpec()});
+  c.log = std::make_unique<Win32Memo>(c.details_pages->Page(0),
+                                      ControlSpec{kLogId, {0, 0, 265, 182}, "", FontSpec()});
+  BuildOptionsPage(c, c.details_pages->Page(1));
+  c.details_pages->SetActivePage(1);
+  c.details_pages->SetVisible(false);
+}
 
-  c->details_pages = std::make_unique<Win32PageControl>(
-      root, ControlSpec{kDetailsPagesId, {304, 0, 265, 182}, "", font});
-  const ControlParent log_page = c->details_pages->Page(0);
-  c->log = std::make_unique<Win32Memo>(log_page, ControlSpec{kLogId, {0, 0, 265, 182}, "", font});
-
-  const ControlParent options = c->details_pages->Page(1);
-  c->startup_group = std::make_unique<Win32GroupBox>(
+void MainWindow::BuildOptionsPage(Controls& c, const ControlParent& options) {
+  const FontSpec font;
+  c.startup_group = std::make_unique<Win32GroupBox>(
       options, ControlSpec{kStartupGroupId, {0, 3, 124, 57}, "スタートアップ", font});
-  const ControlParent startup_part = c->startup_group->Inside();
-  c->register_button = std::make_unique<Win32Button>(
+  const ControlParent startup_part = c.startup_group->Inside();
+  c.register_button = std::make_unique<Win32Button>(
       startup_part, ControlSpec{kRegisterButtonId, {6, 14, 44, 19}, "登録", font});
-  c->unregister_button = std::make_unique<Win32Button>(
+  c.unregister_button = std::make_unique<Win32Button>(
       startup_part, ControlSpec{kUnregisterButtonId, {6, 34, 44, 19}, "削除", font});
-  c->delay_caption = std::make_unique<Win32Label>(
+  c.delay_caption = std::make_unique<Win32Label>(
       startup_part, ControlSpec{kDelayCaptionId, {56, 14, 60, 13}, "遅延(S)", font});
-  c->delay_field = std::make_unique<Win32SpinEdit>(
+  c.delay_field = std::make_unique<Win32SpinEdit>(
       startup_part, ControlSpec{kDelayFieldId, {56, 30, 62, 21}, "0", font}, SpinRange{0, 999, 1});
 
-  c->entry_group = std::make_unique<Win32GroupBox>(
+  c.entry_group = std::make_unique<Win32GroupBox>(
       options, ControlSpec{kEntryGroupId, {128, 3, 129, 57}, "接続先", font});
-  c->entry_box = std::make_unique<Win32ComboBox>(
-      c->entry_group->Inside(), ControlSpec{kEntryBoxId, {8, 22, 113, 200}, "", font});
+  c.entry_box = std::make_unique<Win32ComboBox>(
+      c.entry_group->Inside(), ControlSpec{kEntryBoxId, {8, 22, 113, 200}, "", font});
 
-  c->drift_group = std::make_unique<Win32GroupBox>(
+  c.drift_group = std::make_unique<Win32GroupBox>(
       options, ControlSpec{kDriftGroupId, {0, 64, 137, 57}, "簡易補正時間", font});
-  const ControlParent drift_part = c->drift_group->Inside();
-  c->drift_field = std::make_unique<Win32SpinEdit>(
+  const ControlParent drift_part = c.drift_group->Inside();
+  c.drift_field = std::make_unique<Win32SpinEdit>(
       drift_part, ControlSpec{kDriftFieldId, {8, 24, 80, 21}, "0", font}, SpinRange{0, 0, 100});
-  c->drift_unit = std::make_unique<Win32Label>(
+  c.drift_unit = std::make_unique<Win32Label>(
       drift_part, ControlSpec{kDriftUnitId, {94, 28, 40, 13}, "ミリ秒", font});
 
-  c->start_option = std::make_unique<Win32RadioGroup>(
+  c.start_option = std::make_unique<Win32RadioGroup>(
       options, ControlSpec{kStartOptionId, {142, 64, 115, 57}, "起動時オプション", font},
       std::vector<std::string>{"NTPｻｰﾊﾞに接続", "簡易補正"}, kStartOptionItemsId);
 
-  c->tolerance_field = std::make_unique<Win32SpinEdit>(
+  c.tolerance_field = std::make_unique<Win32SpinEdit>(
       options, ControlSpec{kToleranceFieldId, {1, 129, 57, 21}, "200", font},
       SpinRange{0, 10000, 100});
-  c->tolerance_caption = std::make_unique<Win32Label>(
+  c.tolerance_caption = std::make_unique<Win32Label>(
       options,
       ControlSpec{kToleranceCaptionId, {61, 133, 190, 13}, "ミリ秒以内の誤差は補正しない", font});
-  c->relay_box = std::make_unique<Win32CheckBox>(
+  c.relay_box = std::make_unique<Win32CheckBox>(
       options, ControlSpec{kRelayBoxId, {1, 154, 138, 17}, "代理サーバとして利用", font});
-  c->period_field = std::make_unique<Win32SpinEdit>(
+  c.period_field = std::make_unique<Win32SpinEdit>(
       options, ControlSpec{kPeriodFieldId, {142, 150, 41, 21}, "0", font}, SpinRange{0, 0, 1});
-  c->period_caption = std::make_unique<Win32Label>(
+  c.period_caption = std::make_unique<Win32Label>(
       options, ControlSpec{kPeriodCaptionId, {186, 154, 76, 13}, "時間毎に補正", font});
+}
 
-  c->details_pages->SetActivePage(1);  // the options page is in view at start
-  c->details_pages->SetVisible(false);
-  controls_ = std::move(c);
+app::MainControls MainWindow::LogicView() const {
+  const Controls& c = *controls_;
+  return {.server_box = *c.server_box,
+          .offset_label = *c.offset_label,
+          .clock_label = *c.clock_label,
+          .connect_button = *c.connect_button,
+          .exit_button = *c.exit_button,
+          .zero_button = *c.zero_button,
+          .details_button = *c.details_button,
+          .page_button = *c.page_button,
+          .status_bar = *c.status_bar,
+          .log = *c.log,
+          .register_button = *c.register_button,
+          .unregister_button = *c.unregister_button,
+          .tolerance_field = *c.tolerance_field,
+          .drift_field = *c.drift_field,
+          .period_field = *c.period_field,
+          .delay_field = *c.delay_field,
+          .relay_box = *c.relay_box,
+          .start_option = *c.start_option,
+          .entry_box = *c.entry_box};
 }
 
 void MainWindow::BindEvents() {
   Controls& c = *controls_;
   const auto guard = [this](void (app::MainForm::*handler)()) {
-    return [this, handler] { Guarded([this, handler] { (form_.get()->*handler)(); }); };
+    return [this, handler] {
+      if (form_)
+        Guarded([this, handler] { (form_->*handler)(); });
+    };
   };
+  c.connect_button->OnClick = guard(&app::MainForm::OnConnectClick);
   c.exit_button->OnClick = guard(&app::MainForm::OnExitOrHideClick);
   c.zero_button->OnMouseDown = guard(&app::MainForm::OnZeroCorrectionPress);
   c.details_button->OnClick = guard(&app::MainForm::OnDetailsClick);
@@ -351,12 +336,6 @@ void MainWindow::BindEvents() {
   }
   c.computer_picture->OnClick = guard(&app::MainForm::OnBackgroundClick);
   c.status_bar->OnClick = guard(&app::MainForm::OnBackgroundClick);
-  // Connect's click is bound by the main form itself; the guard shows its failures.
-  const auto run_click = c.connect_button->OnClick;
-  c.connect_button->OnClick = [this, run_click] {
-    if (run_click)
-      Guarded(run_click);
-  };
 }
 
 void MainWindow::AppendSystemMenu() {
@@ -374,10 +353,6 @@ void MainWindow::ShowAtStart(int show_command) {
   ShowWindow(application_.get(), SW_SHOWNORMAL);
   ShowWindow(window_.get(), show_command == SW_SHOWMINIMIZED ? SW_SHOWNORMAL : show_command);
   UpdateWindow(window_.get());
-}
-
-std::string MainWindow::FirstArgument() {
-  return win32::FirstArgument();
 }
 
 void MainWindow::ShowMainWindow() {
@@ -422,28 +397,15 @@ void MainWindow::MinimizeApplication() {
 }
 
 bool MainWindow::AddTrayIcon() {
-  NOTIFYICONDATAW data = TrayIconRecord(window_.get(), icon_);
-  // Adding an icon that exists fails; modifying it then keeps a single icon.
-  return Shell_NotifyIconW(NIM_ADD, &data) || Shell_NotifyIconW(NIM_MODIFY, &data);
+  return tray_->Add();
 }
 
 void MainWindow::RemoveTrayIcon() {
-  NOTIFYICONDATAW data = TrayIconRecord(window_.get(), icon_);
-  Shell_NotifyIconW(NIM_DELETE, &data);
+  tray_->Remove();
 }
 
 void MainWindow::ShowTrayMenu() {
-  const UniqueMenu menu(CreatePopupMenu());
-  for (const app::MenuItem& item : app::MainForm::kTrayMenu) {
-    if (std::string_view(item.caption) == "-") {
-      AppendMenuW(menu.get(), MF_SEPARATOR, 0, nullptr);
-    } else {
-      AppendMenuW(menu.get(), MF_STRING, static_cast<UINT_PTR>(item.command),
-                  Utf8ToWide(item.caption).c_str());
-    }
-  }
-  TrackPopupMenu(menu.get(), TPM_RIGHTBUTTON, tray_cursor_.x, tray_cursor_.y, 0, window_.get(),
-                 nullptr);
+  tray_->ShowMenu();
 }
 
 void MainWindow::OpenHelp() {
@@ -477,11 +439,17 @@ void MainWindow::Guarded(const std::function<void()>& handler) {
 }
 
 void MainWindow::OnTrayMessage(LPARAM lparam) {
-  GetCursorPos(&tray_cursor_);
-  bool handled = false;
-  Guarded([&] { handled = form_->TrayIconMessage(static_cast<int>(lparam)); });
-  if (!handled)
-    DefWindowProcW(window_.get(), kTrayMessage, 0, lparam);
+  switch (tray_->OnCallback(lparam)) {
+    case TrayEvent::kClicked:
+      Guarded([this] { form_->OnTrayIconClick(); });
+      break;
+    case TrayEvent::kMenuAsked:
+      Guarded([this] { form_->OnTrayMenuAsked(); });
+      break;
+    case TrayEvent::kNone:
+      DefWindowProcW(window_.get(), TrayIcon::kCallbackMessage, 0, lparam);
+      break;
+  }
 }
 
 void MainWindow::OnDpiChanged(UINT dpi) {
@@ -529,11 +497,12 @@ LRESULT MainWindow::Handle(HWND window, UINT message, WPARAM wparam, LPARAM lpar
   if (host_ && host_->Route(message, wparam, lparam, &result))
     return result;
   if (message == taskbar_created_ && taskbar_created_ != 0) {
-    Guarded([this] { form_->TaskbarCreated(); });
+    if (form_)
+      Guarded([this] { form_->TaskbarCreated(); });
     return 0;
   }
   switch (message) {
-    case kTrayMessage:
+    case TrayIcon::kCallbackMessage:
       if (form_)
         OnTrayMessage(lparam);
       return 0;

@@ -2,14 +2,14 @@
 
 #include <windows.h>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
-#include <vector>
 
+#include "app/main_controls.h"
 #include "app/main_form.h"
 #include "app/window_shell.h"
-#include "sync/remote_access.h"
 #include "win32/controls/button.h"
 #include "win32/controls/combo_box.h"
 #include "win32/controls/control_host.h"
@@ -21,52 +21,39 @@
 #include "win32/controls/spin_edit.h"
 #include "win32/controls/status_bar.h"
 #include "win32/owned.h"
-#include "win32/win32_startup_shell.h"
+#include "win32/tray_icon.h"
 
 namespace tempiko::win32 {
 
-// What the main window stands on besides the window system: made by WinMain, living longer
-// than the window.
-struct MainWindowPorts {
-  loop::TimerHost& timers;
-  loop::WindowThread& window_thread;
-  loop::WorkerStarter& workers;
-  sync::SystemClock& clock;
-  net::HostResolver& resolver;
-  app::SettingsFile& settings;
-  const sync::Locale& locale;
-  net::SocketLayerFactory sockets;  // the socket layer of each UDP endpoint
-  sync::RemoteAccess& dialler;      // the system's dialler (rasapi32)
-};
-
 // The real main window "TForm1": its controls at their places, the application's taskbar
-// window, the tray icon and the menus. Every event goes to the handler of MainForm that has its
-// name; MainForm reaches the window system back through WindowShell.
+// window, the tray icon and the menus. It lays the window out and routes each of its events,
+// and each of its controls', to the handler of MainForm that has its name; MainForm reaches
+// the window system back through WindowShell.
 class MainWindow final : public app::WindowShell {
  public:
   static constexpr wchar_t kClassName[] = L"TForm1";
   static constexpr wchar_t kApplicationClass[] = L"TApplication";
   static constexpr wchar_t kTitle[] = L"Tempiko！";
-  static constexpr UINT kTrayMessage = WM_USER + 101;  // 1125
   static constexpr int kClientHeight = 182;
 
-  MainWindow(HINSTANCE instance, const MainWindowPorts& ports);
+  explicit MainWindow(HINSTANCE instance);
   ~MainWindow() override;
   MainWindow(const MainWindow&) = delete;
   MainWindow& operator=(const MainWindow&) = delete;
 
-  // Creates the windows and the controls, then MainForm and its creation sequence. Throws
-  // WindowRefused when the system refuses a window, and net::UdpSocketError when the UDP
-  // endpoints cannot be made; the program cannot run then.
-  void Create();
-  // Step 6 of the start: the switch's action.
-  void ActOnSwitch() { form_->ActOnSwitch(); }
+  // Creates the windows and their controls, and answers the controls as the window's logic
+  // sees them. Throws WindowRefused when the system refuses a window; the program cannot run
+  // then.
+  app::MainControls Create();
+  // From now on the window's events go to `form`, beginning with its creation (OnCreate).
+  void Attach(app::MainForm& form);
+  // No event reaches the form any more: before the form goes.
+  void Detach() { form_ = nullptr; }
   // Shows the window as the message loop starts, unless creation kept it in the tray.
   void ShowAtStart(int show_command);
   HWND handle() const { return window_.get(); }
 
   // WindowShell.
-  std::string FirstArgument() override;
   void ShowMainWindow() override;
   void HideMainWindow() override;
   void BringToFront() override;
@@ -92,16 +79,24 @@ class MainWindow final : public app::WindowShell {
   static LRESULT CALLBACK ApplicationProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
   LRESULT Handle(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
   void CreateApplicationWindow();
+  void CreateMainWindow();
+  void CentreOnScreen();
+  // The layout, part by part, in the order the controls are made, which is also their Tab
+  // order.
   void BuildControls();
+  void BuildServerGroup(Controls& c, const ControlParent& root);
+  void BuildComputerGroup(Controls& c, const ControlParent& root);
+  void BuildButtons(Controls& c, const ControlParent& root);
+  void BuildDetailsPages(Controls& c, const ControlParent& root);
+  void BuildOptionsPage(Controls& c, const ControlParent& options);
+  app::MainControls LogicView() const;
   void BindEvents();
   void AppendSystemMenu();
   void OnTrayMessage(LPARAM lparam);
   void OnDpiChanged(UINT dpi);
   void Guarded(const std::function<void()>& handler);
-  static std::string ComputerName();
 
   HINSTANCE instance_;
-  MainWindowPorts ports_;
   UniqueWindow application_;
   // Destroyed by itself when closed; the owner forgets it then (WM_NCDESTROY).
   UniqueWindow window_;
@@ -109,12 +104,10 @@ class MainWindow final : public app::WindowShell {
   UINT taskbar_created_ = 0;
   int client_width_ = app::MainForm::kNarrowWidth;
   bool keep_hidden_ = false;
-  POINT tray_cursor_{};
-  std::vector<std::string> builtin_servers_;
-  Win32StartupShell startup_shell_{[this] { return window_.get(); }};
+  std::unique_ptr<TrayIcon> tray_;
   std::unique_ptr<ControlHost> host_;
   std::unique_ptr<Controls> controls_;
-  std::unique_ptr<app::MainForm> form_;
+  app::MainForm* form_ = nullptr;  // the window's logic, while attached
 };
 
 }  // namespace tempiko::win32

@@ -26,8 +26,8 @@ class InstanceMutex {
 // The full path of the running executable (UTF-8), however long.
 std::string ExecutablePath();
 
-// The first argument of the program's command line (UTF-8), or "" when it has none. Every place
-// that tests the start switch reads it afresh.
+// The first argument of the program's command line (UTF-8), or "" when it has none. The start
+// reads it once and hands the switch it names to whatever acts on it.
 std::string FirstArgument();
 
 // The same for a command line given as text (the program's name first).

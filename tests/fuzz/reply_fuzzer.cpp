@@ -139,9 +139,10 @@ struct World {
   sync::CorrectionRecord record;
   fakes::FakeDialLink dial;
   fakes::FakeRelayQueue relay;
+  app::ClockLabel clock_text{clock_label, system_clock, locale};
   app::RunPresenter presenter{{.connect_button = connect_button,
                                .offset_label = offset_label,
-                               .clock_label = clock_label,
+                               .clock_label = clock_text,
                                .status_bar = status_bar,
                                .log = log,
                                .tolerance_ms = tolerance_field},

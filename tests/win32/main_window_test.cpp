@@ -1,6 +1,6 @@
-// The real main window when its UDP endpoints cannot be made (the socket library refuses to
-// start): the start learns why, and nothing of the window is left to disturb the error box
-// that reports it.
+// The real main window: a start whose UDP endpoints cannot be made (the socket library refuses
+// to start) learns why, and nothing of the window is left to disturb the error box that reports
+// it; and every control has an id of its own.
 #include <gtest/gtest.h>
 
 #include <windows.h>
@@ -8,63 +8,33 @@
 #include <map>
 #include <string>
 
+#include "app/program_endpoints.h"
 #include "fakes/fake_clock.h"
-#include "fakes/fake_remote_access.h"
 #include "fakes/fake_socket_layer.h"
-#include "fakes/scripted_host_resolver.h"
 #include "net/udp_endpoint.h"
-#include "sync/locale.h"
+#include "sync/clock_reader.h"
 #include "win32/main_window.h"
-#include "win32/win32_codec.h"
-#include "win32/win32_profile.h"
-#include "win32/win32_window_thread.h"
-#include "win32/worker_threads.h"
 
 namespace tempiko {
 namespace {
 
 constexpr int kWsaSysNotReady = 10091;
 
-// What the real main window stands on, with scripted sockets, clock and dialler, and a
-// settings file that is never written.
-struct WindowGround {
-  fakes::FakeSockets sockets;
-  fakes::FakeClock clock;
-  fakes::ScriptedHostResolver resolver;
-  const std::string settings_path = "C:\\tempiko-main-window-test-never-written.ini";
-  win32::Win32Codec codec;
-  win32::Win32Profile profile{settings_path};
-  app::SettingsFile settings{profile, codec, settings_path};
-  const sync::Locale locale = sync::Locale::Japanese();
-  win32::Win32WindowThread window_thread;
-  win32::ThreadWorkerStarter workers;
-  fakes::FakeRemoteAccess dialler;
-
-  win32::MainWindowPorts Ports() {
-    return {.timers = window_thread,
-            .window_thread = window_thread,
-            .workers = workers,
-            .clock = clock,
-            .resolver = resolver,
-            .settings = settings,
-            .locale = locale,
-            .sockets = sockets.Factory(),
-            .dialler = dialler};
-  }
-};
-
+// As the program's start makes them: the window first, then the endpoints, which fail; the
+// window, which no form was attached to yet, goes with the failed start.
 TEST(MainWindowStart, RefusedEndpointsReachTheStartAndLeaveNoWindowNorQuitRequest) {
-  WindowGround ground;
-  ground.sockets.startup_errors = {kWsaSysNotReady};
+  fakes::FakeSockets sockets;
+  sockets.startup_errors = {kWsaSysNotReady};
+  fakes::FakeClock clock;
+  sync::ClockReader reader{clock};
 
   std::string failure;
-  {
-    win32::MainWindow window(GetModuleHandleW(nullptr), ground.Ports());
-    try {
-      window.Create();
-    } catch (const net::UdpSocketError& e) {
-      failure = e.what();
-    }
+  try {
+    win32::MainWindow window(GetModuleHandleW(nullptr));
+    window.Create();
+    const app::ProgramEndpoints endpoints(sockets.Factory(), [&] { return reader.UtcNow(); });
+  } catch (const net::UdpSocketError& e) {
+    failure = e.what();
   }
   EXPECT_EQ(failure, "Unknown Error No. 10091");
   EXPECT_EQ(FindWindowW(win32::MainWindow::kClassName, nullptr), nullptr);
@@ -77,8 +47,7 @@ TEST(MainWindowStart, RefusedEndpointsReachTheStartAndLeaveNoWindowNorQuitReques
 // Tests and their probe find each control by its id: no two controls of the window may share
 // one. (A drop-down list's own edit field is the list's part, with the id the system gives it.)
 TEST(MainWindowControls, EachHasAnIdOfItsOwn) {
-  WindowGround ground;
-  win32::MainWindow window(GetModuleHandleW(nullptr), ground.Ports());
+  win32::MainWindow window(GetModuleHandleW(nullptr));
   window.Create();
 
   std::multimap<int, std::wstring> controls;  // id -> the control's text

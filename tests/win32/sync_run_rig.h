@@ -51,7 +51,6 @@ class RecordingWin32Clock final : public win32::Win32Clock {
 
 class InteractiveShell final : public sync::ProgramShell {
  public:
-  std::string FirstArgument() override { return ""; }
   void CloseMainWindow() override { closed = true; }
   bool closed = false;
 };
@@ -135,9 +134,10 @@ struct SyncRunRig {
   sync::NoRelayClients relay;
   // Joined before the window thread goes (members end in reverse order).
   win32::ThreadWorkerStarter workers;
+  app::ClockLabel clock_text{clock_label, clock, locale};
   app::RunPresenter presenter{{.connect_button = connect_button,
                                .offset_label = offset_label,
-                               .clock_label = clock_label,
+                               .clock_label = clock_text,
                                .status_bar = status_bar,
                                .log = log,
                                .tolerance_ms = tolerance_field},

@@ -176,7 +176,7 @@ class LinkHangUpTest : public DialUpTest, public ::testing::WithParamInterface<H
 
 TEST_P(LinkHangUpTest, OnlyALinkTheRunDialledIsHungUp) {
   const HangUpCase& c = GetParam();
-  shell.first_argument = c.argument;
+  argument = c.argument;
   if (!c.dial)
     dialler.connections = {{kOtherProgramsLink, "Office"}};
   MainForm& f = Create("Entry=Office\r\n");

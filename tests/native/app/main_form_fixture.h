@@ -1,8 +1,9 @@
 #pragma once
 
-// The main window's logic on in-memory controls, a recording window shell, virtual timers, a
-// recording clock, the real UDP endpoints over scripted socket layers, a settings file in
-// a folder of the test's own and a Startup folder in memory.
+// The main window's logic with the program's parts wired around it as the program's start wires
+// them, on in-memory controls, a recording window shell, virtual timers, a recording clock, the
+// real UDP endpoints over scripted socket layers, a settings file in a folder of the test's own
+// and a Startup folder in memory.
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -12,8 +13,10 @@
 #include <string>
 #include <vector>
 
+#include "app/clock_setting_text.h"
 #include "app/ini_profile.h"
 #include "app/main_form.h"
+#include "app/program_start.h"
 #include "app/settings_file.h"
 #include "fakes/fake_clock.h"
 #include "fakes/fake_remote_access.h"
@@ -56,22 +59,87 @@ class Form1Test : public ::testing::Test {
     EXPECT_THAT(workers.escaped, ::testing::IsEmpty());
   }
 
-  // Writes the section Option with these lines (none: no file at all), then makes the window
-  // and runs its creation.
+  // The program's parts around the form, made and wired as the program's start makes them
+  // (src/win32/main.cpp), on the fixture's fakes.
+  struct Program {
+    explicit Program(Form1Test& test) : t(test) {}
+
+    Form1Test& t;
+    const StartSwitch start_switch = ParseStartSwitch(t.argument);
+    sync::ClockReader clock{t.system_clock};
+    ProgramEndpoints endpoints{t.SocketLayers(), [this] { return clock.UtcNow(); }};
+    sync::CorrectionRecord record;
+    ClockLabel clock_label{t.clock_label, t.system_clock, t.locale};
+    RunPresenter presenter{{.connect_button = t.connect_button,
+                            .offset_label = t.offset_label,
+                            .clock_label = clock_label,
+                            .status_bar = t.status_bar,
+                            .log = t.log,
+                            .tolerance_ms = t.tolerance_field},
+                           t.locale};
+    sync::RelayClients relay{endpoints.relay, [this] { presenter.RelayForwarded(); }};
+    DialPresenter dial_presenter{
+        {.entry_box = t.entry_box, .status_bar = t.status_bar, .log = t.log}, t.shell};
+    sync::DialUpLink dial_link{
+        t.dialler, dial_presenter, t.window, t.workers,
+        [this](std::chrono::milliseconds pause) { t.pauses.push_back(pause); }};
+    UnattendedEnding ending{t.shell};
+    loop::Timer reply_timer{t.timers, sync::SyncRun::kReplyTimeoutDialledMs, false};
+    sync::SyncRun run{{.view = presenter,
+                       .reply_timer = reply_timer,
+                       .endpoint = endpoints.client,
+                       .clock = clock,
+                       .resolver = t.resolver,
+                       .window = t.window,
+                       .workers = t.workers,
+                       .shell = ending,
+                       .record = record,
+                       .dial = dial_link,
+                       .relay = relay},
+                      ProgramLifeOf(start_switch)};
+    sync::SimpleCorrection simple_correction{
+        clock, record, [this](int error) { presenter.ShowStatus(ClockSettingFailureText(error)); }};
+    StartupRegistration startup{t.startup_shell, t.status_bar};
+    MainForm form{{.controls = t.Controls(),
+                   .shell = t.shell,
+                   .timers = t.timers,
+                   .settings = t.settings,
+                   .locale = t.locale,
+                   .builtin_servers = t.builtin_servers,
+                   .computer_name = t.computer_name,
+                   .resolver = t.resolver,
+                   .dialler = t.dialler,
+                   .start_switch = start_switch,
+                   .clock = clock,
+                   .endpoints = endpoints,
+                   .record = record,
+                   .clock_label = clock_label,
+                   .presenter = presenter,
+                   .dial_presenter = dial_presenter,
+                   .relay = relay,
+                   .dial_link = dial_link,
+                   .run = run,
+                   .simple_correction = simple_correction,
+                   .startup = startup,
+                   .ending = ending}};
+  };
+
+  // Writes the section Option with these lines (none: no file at all), then makes the program
+  // and runs the window's creation.
   MainForm& Create(const std::string& option_lines = "") {
     if (!option_lines.empty())
       tempiko::testing_support::WriteBytes(path, "[Option]\r\n" + option_lines);
-    form.emplace(MainFormPorts{
-        Controls(), shell, timers, window, workers, system_clock, resolver,
-        [this](net::SocketEvents& events, const net::ArrivalClock& arrival_clock) {
-          // client_endpoint is made first, then relay_endpoint.
-          return (made_endpoints++ == 0 ? client_sockets : relay_sockets)
-              .Factory()(events, arrival_clock);
-        },
-        settings, locale, builtin_servers, computer_name, dialler,
-        [this](std::chrono::milliseconds pause) { pauses.push_back(pause); }, startup_shell});
-    form->OnCreate();
-    return *form;
+    program.emplace(*this);
+    program->form.OnCreate();
+    return program->form;
+  }
+
+  // The socket layer of each endpoint: client_endpoint is made first, then relay_endpoint.
+  net::SocketLayerFactory SocketLayers() {
+    return [this](net::SocketEvents& events, const net::ArrivalClock& arrival_clock) {
+      return (made_endpoints++ == 0 ? client_sockets : relay_sockets)
+          .Factory()(events, arrival_clock);
+    };
   }
 
   MainControls Controls() {
@@ -103,7 +171,7 @@ class Form1Test : public ::testing::Test {
   // The server answers the request that went out, `offset_ms` ahead of this computer, 100 ms
   // after it was sent.
   void DeliverReply(int offset_ms) {
-    const sync::DateTime t1 = form->Run().T1();
+    const sync::DateTime t1 = program->run.T1();
     fakes::NtpReplyFields reply;
     reply.receive = t1 + offset_ms / sync::kMillisecondsPerDay;
     reply.transmit = t1 + (offset_ms + 2) / sync::kMillisecondsPerDay;
@@ -140,6 +208,7 @@ class Form1Test : public ::testing::Test {
   ui::MemoryRadioGroup start_option{2, 0};
   ui::MemoryComboBox entry_box;
 
+  std::string argument;  // the program's first argument, as the start reads it
   fakes::RecordingWindowShell shell;
   fakes::InlineWindowThread window{roles};
   fakes::FakeWorkerStarter workers{roles};
@@ -160,7 +229,7 @@ class Form1Test : public ::testing::Test {
   std::vector<std::chrono::milliseconds> pauses;  // the worker's pauses while a link comes up
   fakes::FakeStartupShell startup_shell;
 
-  std::optional<MainForm> form;
+  std::optional<Program> program;
   std::vector<std::uint8_t> last_reply;  // the bytes DeliverReply delivered last
 };
 

@@ -28,9 +28,9 @@ class RunEndingTest : public Form1Test,
                       public ::testing::WithParamInterface<std::tuple<EndingCase, const char*>> {};
 
 TEST_P(RunEndingTest, UnattendedStartEndsWithItsRunInteractiveOneStaysOpen) {
-  const auto& [c, argument] = GetParam();
-  const bool unattended = std::string(argument) == "-d";
-  shell.first_argument = argument;
+  const auto& [c, first_argument] = GetParam();
+  const bool unattended = std::string(first_argument) == "-d";
+  argument = first_argument;
   resolver.hosts["255.255.255.255"] = fakes::MakeAddress(255, 255, 255, 255);
   MainForm& f = Create();
   server_box.Type(c.server);
@@ -71,7 +71,7 @@ INSTANTIATE_TEST_SUITE_P(
     });
 
 TEST_F(Form1Test, UnattendedStartPressesConnectOnce) {
-  shell.first_argument = "-d";
+  argument = "-d";
   MainForm& f = Create("Timer=1\r\n");  // in the tray, with a period
   f.ActOnSwitch();
   EXPECT_EQ(workers.started, 1);
@@ -97,7 +97,7 @@ class SimpleCorrectionStartTest : public Form1Test,
 
 TEST_P(SimpleCorrectionStartTest, CorrectsWhenItCanAndClosesWhenARateIsSet) {
   const SimpleStartCase& c = GetParam();
-  shell.first_argument = "-s";
+  argument = "-s";
   MainForm& f = Create(c.options);
   f.ActOnSwitch();
   EXPECT_EQ(system_clock.LocalTimeSettings().size(), static_cast<std::size_t>(c.corrections));
@@ -128,22 +128,24 @@ TEST_F(Form1Test, ActivationMinimisesTheApplicationOnlyUnderASwitch) {
   } cases[] = {
       {"", false}, {"-d", true}, {"-s", true}, {"-D", false}, {"/d", false}, {"-dx", false},
   };
-  MainForm& f = Create();
   for (const auto& c : cases) {
     SCOPED_TRACE(c.argument);
+    program.reset();
+    argument = c.argument;
+    MainForm& f = Create();
     shell.ClearCalls();
-    shell.first_argument = c.argument;  // read afresh each time
     f.OnActivate();
-    EXPECT_EQ(shell.Count("MinimizeApplication"), c.minimised ? 1 : 0);
+    f.OnActivate();  // each activation
+    EXPECT_EQ(shell.Count("MinimizeApplication"), c.minimised ? 2 : 0);
   }
 }
 
 TEST_F(Form1Test, NoSwitchActsOnNothing) {
-  for (const char* argument : {"", "-D", "/d", "-dx", "-S"}) {
-    SCOPED_TRACE(argument);
-    form.reset();
+  for (const char* first_argument : {"", "-D", "/d", "-dx", "-S"}) {
+    SCOPED_TRACE(first_argument);
+    program.reset();
     shell = fakes::RecordingWindowShell();
-    shell.first_argument = argument;
+    argument = first_argument;
     MainForm& f = Create("HoseiMSec=1000\r\n");
     f.ActOnSwitch();
     EXPECT_EQ(workers.started, 0);
@@ -170,7 +172,7 @@ class UnsavedCloseTest : public Form1Test,
 
 TEST_P(UnsavedCloseTest, AnUnattendedStartEndsAfterTheErrorAUsersWindowStays) {
   const UnsavedCloseCase& c = GetParam();
-  shell.first_argument = c.argument;
+  argument = c.argument;
   MainForm& f = Create(c.options);
   f.ActOnSwitch();
   if (std::string(c.argument) == "-d" && c.program_closes)

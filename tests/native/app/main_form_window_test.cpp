@@ -71,7 +71,7 @@ TEST_F(Form1Test, StatusLineShowsTheLastSettingInTheDisplayPattern) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.options);
-    form.reset();
+    program.reset();
     status_bar.SetText("最終更新日＞");
     log = fakes::WatchedMemo(roles, "Memo1");
     std::filesystem::remove(path);
@@ -85,7 +85,7 @@ TEST_F(Form1Test, CreationFindsOwnAddressOrNone) {
   EXPECT_EQ(Create().OwnAddress(), kComputerIp);
 
   // A name that does not resolve: no sender's address equals an empty text.
-  form.reset();
+  program.reset();
   resolver.hosts.clear();
   EXPECT_EQ(Create().OwnAddress(), "");
 }
@@ -114,14 +114,14 @@ TEST_F(Form1Test, Button2ArmsThePeriodicRunWithTheHoursThenSet) {
 
   // Back and hidden again with the same hours: the count goes on.
   timers.Advance(kHour);
-  f.TrayIconMessage(MainForm::kWmLButtonUp);
+  f.OnTrayIconClick();
   f.OnExitOrHideClick();
   EXPECT_EQ(timers.DueTime(f.period_timer()), 2 * kHour);
   EXPECT_EQ(shell.tray_icons, 1);
   EXPECT_EQ(shell.Count("AddTrayIcon"), 1);  // the icon stayed
 
   // With new hours the count starts again.
-  f.TrayIconMessage(MainForm::kWmLButtonUp);
+  f.OnTrayIconClick();
   period_field.SetValue(3);
   f.OnExitOrHideClick();
   EXPECT_EQ(timers.DueTime(f.period_timer()), kHour + 3 * kHour);
@@ -174,26 +174,27 @@ TEST_F(Form1Test, PeriodIsClampedToTheLongestTimerInterval) {
   }
 }
 
-TEST_F(Form1Test, TrayCallbackBringsTheWindowBackOrOpensTheMenu) {
+TEST_F(Form1Test, TrayIconBringsTheWindowBackOrOpensTheMenu) {
   const struct {
-    int message;
-    bool handled;
+    const char* event;
+    void (MainForm::*handler)();
     std::vector<std::string> calls;
+    bool shown;
   } cases[] = {
-      {514, true, {"BringToFront", "ShowMainWindow", "RestoreApplication"}},
-      {517, true, {"BringToFront", "ShowTrayMenu"}},
-      {512, false, {}},  // WM_MOUSEMOVE: the window's DefWindowProc
-      {513, false, {}},
-      {0, false, {}},
+      {"click",
+       &MainForm::OnTrayIconClick,
+       {"BringToFront", "ShowMainWindow", "RestoreApplication"},
+       true},
+      {"menu", &MainForm::OnTrayMenuAsked, {"BringToFront", "ShowTrayMenu"}, false},
   };
   MainForm& f = Create("Agent=1\r\n");
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.message);
+    SCOPED_TRACE(c.event);
     f.OnExitOrHideClick();
     shell.ClearCalls();
-    EXPECT_EQ(f.TrayIconMessage(c.message), c.handled);
+    (f.*c.handler)();
     EXPECT_EQ(shell.calls, c.calls);
-    EXPECT_EQ(Running(f.clock_timer()), c.message == 514);  // the clock runs again when shown
+    EXPECT_EQ(Running(f.clock_timer()), c.shown);  // the clock runs again when shown
   }
   EXPECT_EQ(shell.tray_icons, 1);
 }
@@ -351,7 +352,7 @@ TEST_F(Form1Test, Timer1ShowsTheTimeInTheDisplayPattern) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.options);
-    form.reset();
+    program.reset();
     std::filesystem::remove(path);
     system_clock.SetLocalNow(43'831.5);
     Create(c.options);
@@ -451,7 +452,7 @@ TEST_F(Form1Test, RelayOptionRunsTheDialUpWatcherOnlyWithEntriesToWatch) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << c.options << c.relay << c.entries);
-    form.reset();
+    program.reset();
     std::filesystem::remove(path);
     relay_box.SetChecked(false);
     MainForm& f = Create(c.options);

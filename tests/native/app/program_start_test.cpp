@@ -1,5 +1,5 @@
-// The start sequence's decisions: which switch the first argument is, and how long an
-// unattended start waits.
+// The start sequence's decisions: which switch the first argument is, how long the program
+// lives after it, and how long an unattended start waits.
 #include "app/program_start.h"
 
 #include <gtest/gtest.h>
@@ -30,6 +30,13 @@ TEST(ProgramStartTest, OnlyExactlyDashDOrDashSIsASwitch) {
   };
   for (const auto& c : cases)
     EXPECT_EQ(ParseStartSwitch(c.argument), c.expected) << '"' << c.argument << '"';
+}
+
+// "-s" corrects and closes the window by itself; only "-d" ends with every ending of its run.
+TEST(ProgramStartTest, OnlyTheNetworkRunLivesForOneRun) {
+  EXPECT_EQ(ProgramLifeOf(StartSwitch::kNetworkRun), sync::ProgramLife::kOneRun);
+  EXPECT_EQ(ProgramLifeOf(StartSwitch::kSimpleCorrection), sync::ProgramLife::kUntilClosed);
+  EXPECT_EQ(ProgramLifeOf(StartSwitch::kNone), sync::ProgramLife::kUntilClosed);
 }
 
 // The portable profile, counting the reads.

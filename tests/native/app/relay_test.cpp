@@ -74,7 +74,7 @@ class RelayTest : public Form1Test {
   void ExpectForwardEnded(MainForm& f) {
     EXPECT_FALSE(f.Relay().HasWaitingClients());
     EXPECT_FALSE(f.Run().RunInProgress());
-    EXPECT_FALSE(Running(f.reply_timer()));
+    EXPECT_FALSE(Running(program->reply_timer));
     EXPECT_TRUE(connect_button.Enabled());
     EXPECT_THAT(system_clock.SystemTimeSettings(), IsEmpty());
     EXPECT_EQ(ForwardLines(), 1);
@@ -214,7 +214,7 @@ class RunStarterTest : public RelayTest, public ::testing::WithParamInterface<St
   MainForm& StartRun(const StarterCase& c) {
     dialler.entries = std::vector<std::string>{"Home"};
     if (c.unattended)
-      shell.first_argument = "-d";
+      argument = "-d";
     MainForm& f = Create("Agent=1\r\nTimer=1\r\n");
     server_box.Type(kServerIp);
     switch (c.trigger) {
@@ -264,7 +264,7 @@ TEST_P(RunStarterTest, ClientsGetTheReplyFirstAndARunOfThisComputersSetsItsClock
   EXPECT_FALSE(f.Relay().HasWaitingClients());
   EXPECT_FALSE(f.Run().RunInProgress());
   EXPECT_TRUE(connect_button.Enabled());
-  EXPECT_FALSE(Running(f.reply_timer()));
+  EXPECT_FALSE(Running(program->reply_timer));
   if (c.clock_set) {
     EXPECT_THAT(system_clock.SystemTimeSettings(), ::testing::SizeIs(1));
     EXPECT_TRUE(LogHas("誤差:"));

@@ -4,6 +4,7 @@
 
 #include "sync/sync_run.h"
 
+#include "app/program_start.h"
 #include "app/run_presenter.h"
 
 #include <gmock/gmock.h>
@@ -74,7 +75,7 @@ NtpReplyFields ReplyOf(int receive_ms, int transmit_ms) {
 
 class SyncRunTest : public ::testing::Test {
  protected:
-  SyncRunTest() {
+  explicit SyncRunTest(ProgramLife program_life = ProgramLife::kUntilClosed) : life(program_life) {
     connect_button.OnClick = [this] {
       run.Start(server_box.Text());
     };  // as the main window binds it
@@ -140,9 +141,11 @@ class SyncRunTest : public ::testing::Test {
   CorrectionRecord record;
   fakes::FakeDialLink dial;
   fakes::FakeRelayQueue relay;
+  const ProgramLife life;
+  app::ClockLabel clock_text{clock_label, system_clock, locale};
   app::RunPresenter presenter{{.connect_button = connect_button,
                                .offset_label = offset_label,
-                               .clock_label = clock_label,
+                               .clock_label = clock_text,
                                .status_bar = status_bar,
                                .log = log,
                                .tolerance_ms = tolerance_field},
@@ -157,7 +160,14 @@ class SyncRunTest : public ::testing::Test {
                .shell = shell,
                .record = record,
                .dial = dial,
-               .relay = relay}};
+               .relay = relay},
+              life};
+};
+
+// The program lives for this one run: it was started with "-d".
+class UnattendedSyncRunTest : public SyncRunTest {
+ protected:
+  UnattendedSyncRunTest() : SyncRunTest(ProgramLife::kOneRun) {}
 };
 
 // --- The whole run ---
@@ -417,8 +427,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, TimeoutIntervalTest,
                                            TimeoutCase{"DialFailedKeepsTheLast", 691, 7000}),
                          [](const auto& test_case) { return std::string(test_case.param.name); });
 
-TEST_F(SyncRunTest, TimeoutAfterTheReplyChangesNothing) {
-  shell.first_argument = "-d";
+TEST_F(UnattendedSyncRunTest, TimeoutAfterTheReplyChangesNothing) {
   StartRun();
   DeliverGoodReply();
   ASSERT_EQ(shell.closes, 1);
@@ -616,12 +625,11 @@ INSTANTIATE_TEST_SUITE_P(
                       ServerCase{"Name", kServerName, kServerIp, {kServerName}}),
     [](const auto& test_case) { return std::string(test_case.param.name); });
 
-class UnresolvableServerTest : public SyncRunTest,
+class UnresolvableServerTest : public UnattendedSyncRunTest,
                                public ::testing::WithParamInterface<const char*> {};
 
 TEST_P(UnresolvableServerTest, EndsTheRunWithServerNotFound) {
   resolver.hosts["zero.example"] = MakeAddress(0, 0, 0, 0);
-  shell.first_argument = "-d";
   StartRun(GetParam());
 
   EXPECT_THAT(Log(), ElementsAre(kServerNotFound));
@@ -644,20 +652,20 @@ TEST_F(SyncRunTest, EmptyServerBoxDoesNothing) {
   EXPECT_THAT(Log(), IsEmpty());
   EXPECT_FALSE(run.RunInProgress());
   EXPECT_EQ(shell.closes, 0);
+}
 
-  // An unattended start has no run to wait for.
-  shell.first_argument = "-d";
+// An unattended start has no run to wait for.
+TEST_F(UnattendedSyncRunTest, EmptyServerBoxEndsTheProgram) {
   StartRun("");
   EXPECT_EQ(workers.started, 0);
   EXPECT_EQ(shell.closes, 1);
 }
 
-TEST_F(SyncRunTest, AddressTheEndpointCannotUseEndsTheRunAsInvalidHost) {
+TEST_F(UnattendedSyncRunTest, AddressTheEndpointCannotUseEndsTheRunAsInvalidHost) {
   // inet_addr refuses the broadcast address, the lookup hands it back, and the endpoint's own
   // lookup of it never succeeds.
   resolver.hosts["255.255.255.255"] = MakeAddress(255, 255, 255, 255);
   relay.waiting = 1;
-  shell.first_argument = "-d";
   StartRun("255.255.255.255");
 
   EXPECT_EQ(Log().back(), kServerNotFound);
@@ -752,7 +760,8 @@ void PrintTo(const SettingCase& c, std::ostream* out) {
   *out << c.name;
 }
 
-class ClockSettingTest : public SyncRunTest, public ::testing::WithParamInterface<SettingCase> {};
+class ClockSettingTest : public UnattendedSyncRunTest,
+                         public ::testing::WithParamInterface<SettingCase> {};
 
 TEST_P(ClockSettingTest, RefusalIsReportedAndChangesNothing) {
   const SettingCase& c = GetParam();
@@ -762,7 +771,6 @@ TEST_P(ClockSettingTest, RefusalIsReportedAndChangesNothing) {
   clock.TakeBase();  // T1 exactly
   record.last_time = 40000.5;
   system_clock.SetSettingError(c.error);
-  shell.first_argument = "-d";
   StartRun();
   system_clock.SetTickCount(1000);  // the reply comes in the base's tick: reading = system clock
   DeliverGoodReply();
@@ -811,14 +819,13 @@ void PrintTo(const UnattendedCase& c, std::ostream* out) {
   *out << c.name;
 }
 
-class UnattendedRunTest : public SyncRunTest,
+class UnattendedRunTest : public UnattendedSyncRunTest,
                           public ::testing::WithParamInterface<UnattendedCase> {};
 
 TEST_P(UnattendedRunTest, ClosesOnceTheReplyIsEvaluatedOrTimedOut) {
   const UnattendedCase& c = GetParam();
   tolerance_field.SetValue(5000);
   StartRun();
-  shell.first_argument = "-d";  // read afresh at the end of the run
   if (c.reply) {
     Deliver(*c.reply, c.arrival_ms);
   }
@@ -890,8 +897,7 @@ TEST_F(SyncRunTest, DialDecisionStopEndsTheRunBeforeAnything) {
   EXPECT_THAT(resolver.lookups, IsEmpty());
 }
 
-TEST_F(SyncRunTest, UnattendedStartEndsAlsoWhenTheDialStepEndsTheRun) {
-  shell.first_argument = "-d";
+TEST_F(UnattendedSyncRunTest, UnattendedStartEndsAlsoWhenTheDialStepEndsTheRun) {
   dial.dial_result = drStop;  // refused: its own message stands
   StartRun();
   EXPECT_EQ(shell.closes, 1);
@@ -915,12 +921,14 @@ void PrintTo(const HangUpCase& c, std::ostream* out) {
   *out << c.name;
 }
 
-class HangUpTest : public SyncRunTest, public ::testing::WithParamInterface<HangUpCase> {};
+class HangUpTest : public SyncRunTest, public ::testing::WithParamInterface<HangUpCase> {
+ protected:
+  HangUpTest() : SyncRunTest(app::ProgramLifeOf(app::ParseStartSwitch(GetParam().argument))) {}
+};
 
 TEST_P(HangUpTest, OnlyALinkThisRunDialledIsHungUp) {
   const HangUpCase& c = GetParam();
   dial.dial_result = c.dial_result;
-  shell.first_argument = c.argument;
   StartRun();
   if (c.reply) {
     DeliverGoodReply();
@@ -944,12 +952,12 @@ INSTANTIATE_TEST_SUITE_P(
 
 // The waiting clients get the reply first; then a run of this computer's takes it as its own,
 // and a run the clients started ends with the forward.
-class RelayClientsReplyTest : public SyncRunTest, public ::testing::WithParamInterface<RunFor> {};
+class RelayClientsReplyTest : public UnattendedSyncRunTest,
+                              public ::testing::WithParamInterface<RunFor> {};
 
 TEST_P(RelayClientsReplyTest, GoesToTheClientsFirst) {
   const bool own_run = GetParam() == RunFor::kThisComputer;
   relay.waiting = 2;
-  shell.first_argument = "-d";
   server_box.Type(kServerName);
   run.Start(server_box.Text(), GetParam());
   const std::size_t lines = LogSize();

@@ -62,14 +62,8 @@ class FakeRelayQueue final : public sync::RelayQueue {
 
 class FakeProgramShell final : public sync::ProgramShell {
  public:
-  std::string first_argument;
-  int argument_reads = 0;
   int closes = 0;
 
-  std::string FirstArgument() override {
-    ++argument_reads;
-    return first_argument;
-  }
   void CloseMainWindow() override { ++closes; }
 };
 

@@ -2,7 +2,7 @@
 
 // The window system around the main window's controls, as a record of what the logic asked
 // of it. Every call is kept, in order, as a short text such as "SetClientWidth 569"; the
-// test scripts the answers (the first argument, the tray's acceptance, the pattern dialog).
+// test scripts the answers (the tray's acceptance, the pattern dialog, the prompts).
 
 #include <algorithm>
 #include <optional>
@@ -16,7 +16,6 @@ namespace tempiko::fakes {
 class RecordingWindowShell final : public app::WindowShell {
  public:
   // --- Script ---
-  std::string first_argument;
   bool tray_accepts = true;                     // what AddTrayIcon answers
   std::optional<std::string> pattern_answer;    // nothing: the dialog is cancelled
   std::optional<std::string> user_name_answer;  // the prompts' answers; nothing: cancelled
@@ -39,8 +38,6 @@ class RecordingWindowShell final : public app::WindowShell {
   void ClearCalls() { calls.clear(); }
   // The taskbar went away (Explorer restarted) and took the icon with it.
   void LoseTaskbar() { tray_icons = 0; }
-
-  std::string FirstArgument() override { return first_argument; }
 
   void ShowMainWindow() override {
     calls.push_back("ShowMainWindow");
