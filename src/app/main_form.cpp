@@ -118,7 +118,6 @@ void MainForm::OnCreate() {
     ApplyDialWatcherRule();
   }
   own_address_ = FindOwnAddress();
-  clock_.TakeBase();
   created_ = true;
   if (relay_listening_)
     WarnIfRelayDeaf();

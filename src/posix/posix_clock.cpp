@@ -60,11 +60,4 @@ double PosixClock::ZoneShift(sync::DateTime local) {
   return static_cast<double>(OffsetAt(instant)) / sync::kSecondsPerDay;
 }
 
-std::uint32_t PosixClock::TickCount() {
-  const timespec now = ReadClock(CLOCK_MONOTONIC);
-  const auto ms = static_cast<std::uint64_t>(now.tv_sec) * 1000U +
-                  static_cast<std::uint64_t>(now.tv_nsec) / 1'000'000U;
-  return static_cast<std::uint32_t>(ms);
-}
-
 }  // namespace tempiko::posix

@@ -36,7 +36,6 @@ bool SimpleCorrection::SetLocalClock(const CalendarFields& fields) {
       on_refused_(error);
     return false;
   }
-  reader_.TakeBase();
   record_.last_time = reader_.ClockNow();
   return true;
 }

@@ -147,7 +147,6 @@ int SyncRun::CorrectClock(const DecodedReply& reply) {
   if (error != 0) {
     return error;  // the clock, LastTime and the labels stay as they were
   }
-  clock_.TakeBase();
   record_.last_time = clock_.ClockNow();
   view_.ClockCorrected(reply, clock_.clock().LocalNow());
   return 0;

@@ -158,23 +158,4 @@ int Win32Clock::SetLocalTime(const sync::CalendarFields& local) {
   return SetClock(::SetLocalTime, local);
 }
 
-std::uint32_t Win32Clock::TickCount() {
-  return GetTickCount();
-}
-
-int Win32Clock::PlatformId() {
-  OSVERSIONINFOW info{};
-  info.dwOSVersionInfoSize = sizeof(info);
-#ifdef __GNUC__
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wdeprecated-declarations"
-#endif
-  if (!GetVersionExW(&info))
-    return VER_PLATFORM_WIN32_NT;
-#ifdef __GNUC__
-#pragma GCC diagnostic pop
-#endif
-  return static_cast<int>(info.dwPlatformId);
-}
-
 }  // namespace tempiko::win32

@@ -25,8 +25,6 @@ class Win32Clock : public sync::SystemClock {
   sync::DateTime LocalNow() override;
   sync::DateTime UtcNow();
   double ZoneShift(sync::DateTime local) override;
-  std::uint32_t TickCount() override;
-  int PlatformId() override;
   // Both enable the system-time privilege of the process token first: without it Windows
   // refuses the setting even to an administrator.
   int SetSystemTime(const sync::CalendarFields& utc) override;

@@ -270,7 +270,6 @@ void CheckThroughTheEndpoint(const Scenario& s) {
   w.system_clock.SetLocalNow(s.T1() + s.zone_shift);
   w.system_clock.SetSettingError(s.setting_error);
   w.relay.waiting = s.relay_clients_waiting ? 1 : 0;
-  w.clock.TakeBase();
   const sync::DateTime t1 = w.clock.UtcNow();  // the clock stands still until T4
   w.run.Start(kServerIp, s.clients_run ? sync::RunFor::kRelayClients : sync::RunFor::kThisComputer);
   Require(w.run.RunInProgress() && w.sockets.sent.size() == 1, "the request is on its way");

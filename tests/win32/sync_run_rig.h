@@ -96,7 +96,6 @@ struct SyncRunRig {
     server_box.SetText(server);
     client_endpoint.RemotePort = 123;
     client_endpoint.SetLocalPort(8263);
-    reader.TakeBase();
   }
   ~SyncRunRig() { window_thread.Shutdown(); }
 

@@ -69,9 +69,5 @@ TEST(Win32Clock, ReadingCarriesSubMillisecondPart) {
   EXPECT_TRUE(fraction_seen);
 }
 
-TEST(Win32Clock, ReportsTheNtFamily) {
-  EXPECT_EQ(Win32Clock().PlatformId(), 2);
-}
-
 }  // namespace
 }  // namespace tempiko

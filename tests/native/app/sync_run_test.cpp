@@ -82,7 +82,6 @@ class SyncRunTest : public ::testing::Test {
     client_endpoint.StartListening();
     resolver.hosts[kServerName] = kServerAddress;
     SetUtcNow(kT1);
-    clock.TakeBase();  // as the main window does when it is created
   }
 
   void TearDown() override {
@@ -756,15 +755,10 @@ class ClockSettingTest : public SyncRunTest, public ::testing::WithParamInterfac
 
 TEST_P(ClockSettingTest, RefusalIsReportedAndChangesNothing) {
   const SettingCase& c = GetParam();
-  // On the 9x family the clock reading runs from its base; a renewed base shows in the reading.
-  system_clock.SetPlatformId(fakes::FakeClock::kPlatformWin9x);
-  system_clock.SetTickCount(1000);
-  clock.TakeBase();  // T1 exactly
   record.last_time = 40000.5;
   system_clock.SetSettingError(c.error);
   shell.first_argument = "-d";
   StartRun();
-  system_clock.SetTickCount(1000);  // the reply comes in the base's tick: reading = system clock
   DeliverGoodReply();
 
   EXPECT_THAT(system_clock.SystemTimeSettings(), ElementsAre(FieldsAfterT1(100 + 3001)));
@@ -774,18 +768,14 @@ TEST_P(ClockSettingTest, RefusalIsReportedAndChangesNothing) {
   EXPECT_FALSE(reply_timer.Enabled());
   EXPECT_EQ(shell.closes, 1);
 
-  system_clock.SetTickCount(1001);
-  const DateTime reading = clock.UtcNow();
   if (c.error == 0) {
     EXPECT_EQ(offset_label.Text(), "-00:00:03.001");
     EXPECT_EQ(record.last_time, system_clock.LocalNow());
-    EXPECT_EQ(SplitDateTime(reading), FieldsAfterT1(101));  // from the base taken at the reply
   } else {
     EXPECT_THAT(Log(), Not(Contains(kCorrected)));
     EXPECT_EQ(offset_label.Text(), kNotSent);
     EXPECT_EQ(clock_label.Text(), "clock");
     EXPECT_EQ(record.last_time, 40000.5);
-    EXPECT_EQ(SplitDateTime(reading), FieldsAfterT1(1));  // still from the old base
   }
 }
 

@@ -19,44 +19,9 @@ class ClockReaderTest : public ::testing::Test {
   ClockReader reader_{clock_};
 };
 
-TEST_F(ClockReaderTest, NtFamilyReadsTheSystemClockAndIgnoresTheTick) {
-  clock_.SetPlatformId(FakeClock::kPlatformNt);
+TEST_F(ClockReaderTest, ClockNowIsTheSystemsLocalReadingEveryTime) {
   clock_.SetLocalNow(kBaseTime);
-  clock_.SetTickCount(1000);
-  reader_.TakeBase();
-
-  clock_.SetTickCount(6000);
-  clock_.SetLocalNow(kBaseTime + 0.25);
-  EXPECT_EQ(reader_.ClockNow(), kBaseTime + 0.25);
-}
-
-TEST_F(ClockReaderTest, Win9xFamilyAdvancesTheBaseByTheTicks) {
-  clock_.SetPlatformId(FakeClock::kPlatformWin9x);
-  clock_.SetLocalNow(kBaseTime);
-  clock_.SetTickCount(1000);
-  reader_.TakeBase();
-
-  clock_.SetTickCount(1250);
-  clock_.SetLocalNow(kBaseTime + 55 * kOneMs);  // the coarse system reading
-  EXPECT_DOUBLE_EQ(reader_.ClockNow(), kBaseTime + 250 * kOneMs);
-}
-
-TEST_F(ClockReaderTest, Win9xFamilySurvivesAWrapOfTheTickCounter) {
-  clock_.SetPlatformId(FakeClock::kPlatformWin9x);
-  clock_.SetLocalNow(kBaseTime);
-  clock_.SetTickCount(0xFFFF'FF00);
-  reader_.TakeBase();
-
-  clock_.Advance(0x200);  // the counter passes zero: it now reads 0x100
-  clock_.SetLocalNow(kBaseTime - 0.5);
-  EXPECT_DOUBLE_EQ(reader_.ClockNow(), kBaseTime + 0x200 * kOneMs);
-}
-
-TEST_F(ClockReaderTest, Win9xFamilyInTheSameTickAsTheBaseReadsTheSystemClock) {
-  clock_.SetPlatformId(FakeClock::kPlatformWin9x);
-  clock_.SetLocalNow(kBaseTime);
-  clock_.SetTickCount(77);
-  reader_.TakeBase();
+  EXPECT_EQ(reader_.ClockNow(), kBaseTime);
 
   clock_.SetLocalNow(kBaseTime + 3.0 / kSecondsPerDay);  // the clock was just set
   EXPECT_EQ(reader_.ClockNow(), kBaseTime + 3.0 / kSecondsPerDay);
@@ -78,11 +43,8 @@ class ZoneClock : public FakeClock {
 
 TEST(ClockReaderZoneTest, AsksForTheShiftAtTheLocalReading) {
   ZoneClock clock;
-  clock.SetPlatformId(FakeClock::kPlatformWin9x);
   clock.SetLocalNow(kBaseTime);
-  clock.SetTickCount(0);
   ClockReader reader(clock);
-  reader.TakeBase();
   clock.Advance(1000);
 
   const DateTime local = kBaseTime + 1000 * kOneMs;

@@ -50,15 +50,6 @@ TEST_F(SimpleCorrectionTest, ZeroCorrectionSetsTheNearestWholeMinute) {
   }
 }
 
-TEST_F(SimpleCorrectionTest, ZeroCorrectionTakesANewBaseForTheClockReading) {
-  clock_.SetPlatformId(fakes::FakeClock::kPlatformWin9x);
-  clock_.SetTickCount(5000);
-  clock_.SetLocalNow(kNoon);
-  correction_.ZeroCorrection();
-  clock_.SetTickCount(5100);
-  EXPECT_DOUBLE_EQ(reader_.ClockNow(), kNoon + 100 * kOneMs);
-}
-
 TEST_F(SimpleCorrectionTest, DriftCorrectionMovesTheClockByTheRateTimesTheDays) {
   const struct {
     int rate;
