@@ -33,7 +33,7 @@ RunFor RunState::Purpose() const {
   return run_for_;
 }
 
-void RunState::SetDialResult(int dial_result) {
+void RunState::SetDialResult(DialOutcome dial_result) {
   std::lock_guard lock(lock_);
   dial_result_ = dial_result;
 }
@@ -92,7 +92,7 @@ bool RunState::InProgress() const {
   return phase_ != Phase::kIdle;
 }
 
-int RunState::DialResult() const {
+DialOutcome RunState::DialResult() const {
   std::lock_guard lock(lock_);
   return dial_result_;
 }

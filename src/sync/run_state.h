@@ -22,7 +22,7 @@ class RunState {
   // What the reply handler needs of the run that awaits a reply.
   struct AwaitedRun {
     DateTime t1 = 0;
-    int dial_result = drOnline;
+    DialOutcome dial_result;
     RunFor run_for = RunFor::kThisComputer;
   };
 
@@ -36,7 +36,7 @@ class RunState {
   // Worker.
   std::string ServerText() const;
   RunFor Purpose() const;
-  void SetDialResult(int dial_result);
+  void SetDialResult(DialOutcome dial_result);
   // The server's address as it is shown (as typed, or as looked up) and its value.
   void SetServer(const std::string& address_text, net::Ipv4Address address);
   // Right before the send: from now on the server's reply is awaited, with the instant before
@@ -56,7 +56,7 @@ class RunState {
 
   // Readable from any thread.
   bool InProgress() const;
-  int DialResult() const;
+  DialOutcome DialResult() const;
   std::string ServerAddress() const;
   DateTime T1() const;
 
@@ -66,7 +66,7 @@ class RunState {
   mutable std::mutex lock_;
   Phase phase_ = Phase::kIdle;
   std::uint64_t run_number_ = 0;
-  int dial_result_ = drOnline;
+  DialOutcome dial_result_;
   RunFor run_for_ = RunFor::kThisComputer;
   std::string server_text_;
   std::string server_address_text_;

@@ -77,15 +77,22 @@ void SyncRun::OnRequestSent() {
   state_.RecordSend(endpoint_.LastDeparture());
 }
 
-void SyncRun::ArmReplyTimeout(std::uint64_t run_number, int dial_result) {
+void SyncRun::ArmReplyTimeout(std::uint64_t run_number, DialOutcome dial_result) {
   if (!state_.IsLatest(run_number)) {
     return;
   }
-  if (dial_result == drOnline || dial_result == drLinkSeen) {
-    reply_timer_.SetInterval(kReplyTimeoutOnlineMs);
-  } else if (dial_result == drDialled) {
-    reply_timer_.SetInterval(kReplyTimeoutDialledMs);
-  }  // a failed dial keeps the interval the last run left
+  switch (dial_result.kind) {
+    case DialOutcome::Kind::kOnline:
+    case DialOutcome::Kind::kLinkSeen:
+      reply_timer_.SetInterval(kReplyTimeoutOnlineMs);
+      break;
+    case DialOutcome::Kind::kDialled:
+      reply_timer_.SetInterval(kReplyTimeoutDialledMs);
+      break;
+    case DialOutcome::Kind::kDialFailed:  // keeps the interval the last run left
+    case DialOutcome::Kind::kStopped:     // (never arms: the run ended at the decision)
+      break;
+  }
   // A fast server may have answered before the worker came here; its run is over.
   if (state_.StillAwaiting(run_number)) {
     reply_timer_.SetEnabled(true);
@@ -170,8 +177,8 @@ CalendarFields SyncRun::CorrectedTimeOnWholeMillisecond(DateTime offset) {
   return SplitDateTime(std::round(now_ms) / kMillisecondsPerDay);
 }
 
-void SyncRun::EndAfterReply(int dial_result) {
-  if (dial_result == drDialled) {
+void SyncRun::EndAfterReply(DialOutcome dial_result) {
+  if (dial_result.kind == DialOutcome::Kind::kDialled) {
     // An unattended run closes right after: no hang-up worker would outlive it.
     if (UnattendedRun()) {
       dial_.HangUp();
@@ -190,7 +197,7 @@ void SyncRun::OnReplyTimeout() {
   if (!run) {
     return;  // a late tick: the run has already ended
   }
-  if (run->dial_result == drDialled && UnattendedRun()) {
+  if (run->dial_result.kind == DialOutcome::Kind::kDialled && UnattendedRun()) {
     dial_.HangUp();
   }
   EndRun();

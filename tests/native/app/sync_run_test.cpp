@@ -187,7 +187,7 @@ TEST_F(SyncRunTest, WorkedExampleSetsTheClockAndLogsEveryLine) {
   EXPECT_EQ(status_bar.Text(), kCorrected);
   EXPECT_EQ(record.last_time, system_clock.LocalNow());
   EXPECT_EQ(run.T1(), kT1);
-  EXPECT_EQ(run.DialResult(), drOnline);
+  EXPECT_EQ(run.DialResult(), DialOutcome::Online());
   EXPECT_TRUE(connect_button.Enabled());
   EXPECT_FALSE(reply_timer.Enabled());
   EXPECT_FALSE(run.RunInProgress());
@@ -376,7 +376,7 @@ TEST_F(SyncRunTest, ClockIsSetOnTheWholeMillisecondTheCorrectedTimeReaches) {
 
 struct TimeoutCase {
   const char* name;
-  int dial_result;
+  DialOutcome dial_result;
   std::uint32_t interval_ms;
 };
 
@@ -410,10 +410,11 @@ TEST_P(TimeoutIntervalTest, DialResultSetsTheIntervalAndTheTimeoutEndsTheRun) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, TimeoutIntervalTest,
-                         ::testing::Values(TimeoutCase{"Online", drOnline, 5000},
-                                           TimeoutCase{"LinkSeen", drLinkSeen, 5000},
-                                           TimeoutCase{"Dialled", drDialled, 30000},
-                                           TimeoutCase{"DialFailedKeepsTheLast", 691, 7000}),
+                         ::testing::Values(TimeoutCase{"Online", DialOutcome::Online(), 5000},
+                                           TimeoutCase{"LinkSeen", DialOutcome::LinkSeen(), 5000},
+                                           TimeoutCase{"Dialled", DialOutcome::Dialled(), 30000},
+                                           TimeoutCase{"DialFailedKeepsTheLast",
+                                                       DialOutcome::DialFailed(691), 7000}),
                          [](const auto& test_case) { return std::string(test_case.param.name); });
 
 TEST_F(SyncRunTest, TimeoutAfterTheReplyChangesNothing) {
@@ -833,7 +834,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 struct LinkWaitCase {
   const char* name;
-  int dial_result;
+  DialOutcome dial_result;
   int connected_at_query;
   int queries;
   bool dialled_line;
@@ -861,17 +862,18 @@ TEST_P(LinkWaitTest, WorkerWaitsForADialledOrSeenLinkThenGoesOn) {
   EXPECT_EQ(run.DialResult(), c.dial_result);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, LinkWaitTest,
-                         ::testing::Values(LinkWaitCase{"DialledUpAtOnce", drDialled, 1, 1, true},
-                                           LinkWaitCase{"DialledUpLater", drDialled, 3, 3, true},
-                                           LinkWaitCase{"DialledNeverUp", drDialled, 0, 601, true},
-                                           LinkWaitCase{"LinkSeen", drLinkSeen, 2, 2, false},
-                                           LinkWaitCase{"Online", drOnline, 0, 0, false},
-                                           LinkWaitCase{"DialFailed", 691, 0, 0, false}),
-                         [](const auto& test_case) { return std::string(test_case.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Cases, LinkWaitTest,
+    ::testing::Values(LinkWaitCase{"DialledUpAtOnce", DialOutcome::Dialled(), 1, 1, true},
+                      LinkWaitCase{"DialledUpLater", DialOutcome::Dialled(), 3, 3, true},
+                      LinkWaitCase{"DialledNeverUp", DialOutcome::Dialled(), 0, 601, true},
+                      LinkWaitCase{"LinkSeen", DialOutcome::LinkSeen(), 2, 2, false},
+                      LinkWaitCase{"Online", DialOutcome::Online(), 0, 0, false},
+                      LinkWaitCase{"DialFailed", DialOutcome::DialFailed(691), 0, 0, false}),
+    [](const auto& test_case) { return std::string(test_case.param.name); });
 
 TEST_F(SyncRunTest, DialDecisionStopEndsTheRunBeforeAnything) {
-  dial.dial_result = drStop;
+  dial.dial_result = DialOutcome::Stopped();
   StartRun();
   EXPECT_THAT(Log(), IsEmpty());
   EXPECT_THAT(sockets.sent, IsEmpty());
@@ -882,7 +884,7 @@ TEST_F(SyncRunTest, DialDecisionStopEndsTheRunBeforeAnything) {
 
 TEST_F(SyncRunTest, UnattendedStartEndsAlsoWhenTheDialStepEndsTheRun) {
   shell.first_argument = "-d";
-  dial.dial_result = drStop;  // refused: its own message stands
+  dial.dial_result = DialOutcome::Stopped();  // refused: its own message stands
   StartRun();
   EXPECT_EQ(shell.closes, 1);
 
@@ -894,7 +896,7 @@ TEST_F(SyncRunTest, UnattendedStartEndsAlsoWhenTheDialStepEndsTheRun) {
 
 struct HangUpCase {
   const char* name;
-  int dial_result;
+  DialOutcome dial_result;
   const char* argument;
   bool reply;  // false: the timeout
   int hang_ups;
@@ -922,12 +924,12 @@ TEST_P(HangUpTest, OnlyALinkThisRunDialledIsHungUp) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, HangUpTest,
-    ::testing::Values(HangUpCase{"ReplyByTheHangUpWorker", drDialled, "", true, 0, 1},
-                      HangUpCase{"ReplyUnattendedAtOnce", drDialled, "-d", true, 1, 0},
-                      HangUpCase{"TimeoutLeavesTheLinkUp", drDialled, "", false, 0, 0},
-                      HangUpCase{"TimeoutUnattended", drDialled, "-d", false, 1, 0},
-                      HangUpCase{"NotDialledReply", drLinkSeen, "-d", true, 0, 0},
-                      HangUpCase{"NotDialledTimeout", drOnline, "-d", false, 0, 0}),
+    ::testing::Values(HangUpCase{"ReplyByTheHangUpWorker", DialOutcome::Dialled(), "", true, 0, 1},
+                      HangUpCase{"ReplyUnattendedAtOnce", DialOutcome::Dialled(), "-d", true, 1, 0},
+                      HangUpCase{"TimeoutLeavesTheLinkUp", DialOutcome::Dialled(), "", false, 0, 0},
+                      HangUpCase{"TimeoutUnattended", DialOutcome::Dialled(), "-d", false, 1, 0},
+                      HangUpCase{"NotDialledReply", DialOutcome::LinkSeen(), "-d", true, 0, 0},
+                      HangUpCase{"NotDialledTimeout", DialOutcome::Online(), "-d", false, 0, 0}),
     [](const auto& test_case) { return std::string(test_case.param.name); });
 
 // --- Relay clients ---
