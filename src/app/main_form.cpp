@@ -51,8 +51,8 @@ MainForm::MainForm(const MainFormPorts& ports)
       period_timer_(ports.timers, kHourMs, false),
       watcher_timer_(ports.timers, kWatcherIntervalMs, false),
       clock_(ports.clock),
-      client_endpoint_(ports.sockets, [this] { return clock_.UtcNow(); }),
-      relay_endpoint_(ports.sockets, [this] { return clock_.UtcNow(); }),
+      client_endpoint_(ports.sockets, [this] { return clock_.UtcNow().value; }),
+      relay_endpoint_(ports.sockets, [this] { return clock_.UtcNow().value; }),
       run_clock_label_(c_.clock_label, clock_label_settled_),
       relay_clients_(relay_endpoint_, [this] { presenter_.RelayForwarded(); }),
       dial_presenter_({.entry_box = c_.entry_box, .status_bar = c_.status_bar, .log = c_.log},
@@ -303,8 +303,8 @@ namespace {
 
 // The second a clock reading shows. Whole milliseconds first, as the formatter rounds: a value
 // a hair below a second's start shows that second.
-double ShownSecond(sync::DateTime local) {
-  return std::floor(std::round(local * sync::kMillisecondsPerDay) / 1000);
+double ShownSecond(sync::LocalTime local) {
+  return std::floor(std::round(local.value * sync::kMillisecondsPerDay) / 1000);
 }
 
 }  // namespace
@@ -317,7 +317,7 @@ bool MainForm::ClockLabelDue() {
 }
 
 void MainForm::OnClockTick() {
-  const sync::DateTime now = clock_.clock().LocalNow();
+  const sync::LocalTime now = clock_.clock().LocalNow();
   if (format_ != ticked_format_) {
     ticked_format_ = format_;
     format_shows_milliseconds_ = sync::ShowsMilliseconds(sync::TokenizePattern(format_));
@@ -331,7 +331,7 @@ void MainForm::OnClockTick() {
       c_.clock_label.Text() == ticked_text_)
     return;
   ticked_second_ = second;
-  ticked_text_ = sync::FormatDateTime(format_, now, locale_);
+  ticked_text_ = sync::FormatDateTime(format_, now.value, locale_);
   c_.clock_label.SetText(ticked_text_);
 }
 
@@ -409,9 +409,9 @@ WindowSettings MainForm::SettingsView() {
 }
 
 std::string MainForm::LastTimeText() const {
-  if (record_.last_time == 0)
+  if (record_.last_time.value == 0)
     return kNoLastTime;
-  return sync::FormatDateTime(format_, record_.last_time, locale_);
+  return sync::FormatDateTime(format_, record_.last_time.value, locale_);
 }
 
 // Back from the tray: the clock runs again and the application comes out of its minimised

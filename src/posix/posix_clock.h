@@ -8,10 +8,10 @@ namespace tempiko::posix {
 class PosixClock : public sync::SystemClock {
  public:
   // The current local date-time from CLOCK_REALTIME, to the nanosecond the platform gives.
-  sync::DateTime LocalNow() override;
+  sync::LocalTime LocalNow() override;
 
   // The local zone's offset (tm_gmtoff) in force at the given local date-time, in days.
-  double ZoneShift(sync::DateTime local) override;
+  double ZoneShift(sync::LocalTime local) override;
 
   // The native build never sets the clock: both answer "privilege not held".
   int SetSystemTime(const sync::CalendarFields&) override { return sync::kErrorPrivilegeNotHeld; }

@@ -2,17 +2,17 @@
 
 namespace tempiko::sync {
 
-DateTime ClockReader::ClockNow() {
+LocalTime ClockReader::ClockNow() {
   return clock_.LocalNow();
 }
 
-double ClockReader::UtcShift(DateTime local) {
+double ClockReader::UtcShift(LocalTime local) {
   return clock_.ZoneShift(local);
 }
 
-DateTime ClockReader::UtcNow() {
-  const DateTime local = ClockNow();
-  return local - UtcShift(local);
+UtcTime ClockReader::UtcNow() {
+  const LocalTime local = ClockNow();
+  return UtcTime{local.value - UtcShift(local)};
 }
 
 }  // namespace tempiko::sync

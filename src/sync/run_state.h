@@ -21,7 +21,7 @@ class RunState {
  public:
   // What the reply handler needs of the run that awaits a reply.
   struct AwaitedRun {
-    DateTime t1 = 0;
+    UtcTime t1{};
     DialOutcome dial_result;
     RunFor run_for = RunFor::kThisComputer;
   };
@@ -42,8 +42,8 @@ class RunState {
   // Right before the send: from now on the server's reply is awaited, with the instant before
   // the send as T1 until RecordSend takes the send's own instant. A fast reply may be handled
   // on the window thread before the endpoint reports the send.
-  void ExpectReply(DateTime before_send);
-  void RecordSend(DateTime t1);
+  void ExpectReply(UtcTime before_send);
+  void RecordSend(UtcTime t1);
 
   // Window thread: the awaiting run, if the datagram from address:port is its server's reply.
   // Addresses are compared as values.
@@ -58,7 +58,7 @@ class RunState {
   bool InProgress() const;
   DialOutcome DialResult() const;
   std::string ServerAddress() const;
-  DateTime T1() const;
+  UtcTime T1() const;
 
  private:
   enum class Phase { kIdle, kWorking, kAwaitingReply };
@@ -71,7 +71,7 @@ class RunState {
   std::string server_text_;
   std::string server_address_text_;
   net::Ipv4Address server_address_ = 0;
-  DateTime t1_ = 0;
+  UtcTime t1_{};
 };
 
 }  // namespace tempiko::sync

@@ -28,7 +28,7 @@ class SimpleCorrection {
 
   // The drift correction: `milliseconds_per_day` (HoseiMSec) for each day since `since`, in
   // proportion for part days; nothing when fewer than 6 hours have passed.
-  void ApplySimpleCorrection(DateTime since, int milliseconds_per_day);
+  void ApplySimpleCorrection(LocalTime since, int milliseconds_per_day);
 
  private:
   // Sets the local clock; on success renews LastTime. False when refused.

@@ -103,7 +103,7 @@ class Form1Test : public ::testing::Test {
   // The server answers the request that went out, `offset_ms` ahead of this computer, 100 ms
   // after it was sent.
   void DeliverReply(int offset_ms) {
-    const sync::DateTime t1 = form->Run().T1();
+    const sync::UtcTime t1 = form->Run().T1();
     fakes::NtpReplyFields reply;
     reply.receive = t1 + offset_ms / sync::kMillisecondsPerDay;
     reply.transmit = t1 + (offset_ms + 2) / sync::kMillisecondsPerDay;

@@ -48,18 +48,18 @@ constexpr char kServerNotFound[] = "サーバーが見つかりません";
 constexpr char kDelayTooLong[] = "応答時間が長いため補正しませんでした";
 constexpr char kNotSent[] = "±0";
 
-DateTime Utc(int hour, int minute, int second, int millisecond) {
-  return EncodeDateTime({2020, 1, 1, hour, minute, second, millisecond});
+UtcTime Utc(int hour, int minute, int second, int millisecond) {
+  return UtcTime{EncodeDateTime({2020, 1, 1, hour, minute, second, millisecond})};
 }
 
-// The run sends its request at this instant (UTC); the tests give the other instants relative
-// to it, in milliseconds.
-const DateTime kT1 = Utc(12, 0, 0, 0);
-DateTime AfterT1(int ms) {
+// The run sends its request at this instant; the tests give the other instants relative to
+// it, in milliseconds.
+const UtcTime kT1 = Utc(12, 0, 0, 0);
+UtcTime AfterT1(int ms) {
   return kT1 + ms / kMillisecondsPerDay;
 }
 CalendarFields FieldsAfterT1(int ms) {
-  return SplitDateTime(AfterT1(ms));
+  return SplitDateTime(AfterT1(ms).value);
 }
 
 // A reply of a stratum-2 server that received our request `receive_ms` after T1 and sent its
@@ -89,7 +89,9 @@ class SyncRunTest : public ::testing::Test {
     EXPECT_THAT(workers.escaped, IsEmpty());
   }
 
-  void SetUtcNow(DateTime utc) { system_clock.SetLocalNow(utc + fakes::FakeClock::kJapanShift); }
+  void SetUtcNow(UtcTime utc) {
+    system_clock.SetLocalNow(LocalTime{utc.value + fakes::FakeClock::kJapanShift});
+  }
 
   // Types the server and presses Connect; the worker runs to its end at once.
   void StartRun(const std::string& server = kServerName) {
@@ -130,7 +132,7 @@ class SyncRunTest : public ::testing::Test {
   fakes::FakeClock system_clock;
   ClockReader clock{system_clock};
   // Stamps each datagram with the run's own clock reading, as the main window wires it.
-  net::UdpEndpoint client_endpoint{sockets.Factory(), [this] { return clock.UtcNow(); }};
+  net::UdpEndpoint client_endpoint{sockets.Factory(), [this] { return clock.UtcNow().value; }};
   fakes::ScriptedHostResolver resolver;
   fakes::InlineWindowThread window{roles};
   fakes::FakeWorkerStarter workers{roles};
@@ -241,7 +243,7 @@ class JudgementTest : public SyncRunTest, public ::testing::WithParamInterface<J
 TEST_P(JudgementTest, DelayAndToleranceDecideTheCorrection) {
   const JudgementCase& c = GetParam();
   tolerance_field.SetValue(c.tolerance_ms);
-  record.last_time = 40000.5;
+  record.last_time = LocalTime{40000.5};
   StartRun();
   Deliver(ReplyOf(c.receive_ms, c.transmit_ms), c.arrival_ms);
 
@@ -258,7 +260,7 @@ TEST_P(JudgementTest, DelayAndToleranceDecideTheCorrection) {
     EXPECT_EQ(record.last_time, system_clock.LocalNow());
   } else {
     EXPECT_THAT(settings, IsEmpty());
-    EXPECT_EQ(record.last_time, 40000.5);
+    EXPECT_EQ(record.last_time, LocalTime{40000.5});
     EXPECT_EQ(offset_label.Text(), kNotSent);
   }
   if (!c.label.empty()) {
@@ -319,7 +321,7 @@ TEST_P(ArrivalTest, T4IsTheInstantTheReplyLeftTheSocket) {
   fakes::IncomingDatagram datagram{fakes::DatagramOf(BuildNtpReply(ReplyOf(3050, 3052))),
                                    kServerAddress, kNtpPort};
   if (c.stamped_earlier) {
-    datagram.arrival = AfterT1(100);
+    datagram.arrival = AfterT1(100).value;
   }
   sockets.incoming.push_back(datagram);
   sockets.DeliverAllReadable();
@@ -365,8 +367,8 @@ TEST_F(SyncRunTest, ClockIsSetOnTheWholeMillisecondTheCorrectedTimeReaches) {
 
   const auto settings = system_clock.SystemTimeSettings();
   ASSERT_THAT(settings, SizeIs(1));
-  const DateTime set = EncodeDateTime(settings[0]);
-  const DateTime true_time =
+  const UtcTime set{EncodeDateTime(settings[0])};
+  const UtcTime true_time =
       system_clock.UtcAtSystemTimeSettings()[0] + 3000.8 / kMillisecondsPerDay;
   EXPECT_NEAR((set - true_time) * kMillisecondsPerDay, 0, 0.05);
   EXPECT_EQ(Log().back(), kCorrected);
@@ -492,7 +494,7 @@ TEST_P(RejectedReplyTest, IsReportedAndTheRunEndsByItsTimeout) {
   reply.first_byte = c.first_byte;
   reply.stratum = c.stratum;
   if (c.zero_transmit) {
-    reply.transmit = 0;
+    reply.transmit = UtcTime{};
   }
   Deliver(reply);
 
@@ -756,7 +758,7 @@ class ClockSettingTest : public SyncRunTest, public ::testing::WithParamInterfac
 
 TEST_P(ClockSettingTest, RefusalIsReportedAndChangesNothing) {
   const SettingCase& c = GetParam();
-  record.last_time = 40000.5;
+  record.last_time = LocalTime{40000.5};
   system_clock.SetSettingError(c.error);
   shell.first_argument = "-d";
   StartRun();
@@ -776,7 +778,7 @@ TEST_P(ClockSettingTest, RefusalIsReportedAndChangesNothing) {
     EXPECT_THAT(Log(), Not(Contains(kCorrected)));
     EXPECT_EQ(offset_label.Text(), kNotSent);
     EXPECT_EQ(clock_label.Text(), "clock");
-    EXPECT_EQ(record.last_time, 40000.5);
+    EXPECT_EQ(record.last_time, LocalTime{40000.5});
   }
 }
 

@@ -17,13 +17,13 @@ class FakeClock : public sync::SystemClock {
  public:
   static constexpr double kJapanShift = 0.375;  // nine hours
 
-  sync::DateTime LocalNow() override {
+  sync::LocalTime LocalNow() override {
     std::lock_guard lock(mutex_);
-    const sync::DateTime reading = local_now_;
-    local_now_ += step_per_reading_;
+    const sync::LocalTime reading = local_now_;
+    local_now_ = local_now_ + step_per_reading_;
     return reading;
   }
-  double ZoneShift(sync::DateTime /*local*/) override {
+  double ZoneShift(sync::LocalTime /*local*/) override {
     std::lock_guard lock(mutex_);
     return zone_shift_;
   }
@@ -33,7 +33,7 @@ class FakeClock : public sync::SystemClock {
   int SetSystemTime(const sync::CalendarFields& utc) override {
     std::lock_guard lock(mutex_);
     system_time_settings_.push_back(utc);
-    utc_at_settings_.push_back(local_now_ - zone_shift_);
+    utc_at_settings_.push_back(sync::UtcTime{local_now_.value - zone_shift_});
     return set_error_;
   }
   int SetLocalTime(const sync::CalendarFields& local) override {
@@ -50,7 +50,7 @@ class FakeClock : public sync::SystemClock {
     return system_time_settings_;
   }
   // The clock's UTC reading at each SetSystemTime.
-  std::vector<sync::DateTime> UtcAtSystemTimeSettings() {
+  std::vector<sync::UtcTime> UtcAtSystemTimeSettings() {
     std::lock_guard lock(mutex_);
     return utc_at_settings_;
   }
@@ -59,7 +59,7 @@ class FakeClock : public sync::SystemClock {
     return local_time_settings_;
   }
 
-  void SetLocalNow(sync::DateTime local) {
+  void SetLocalNow(sync::LocalTime local) {
     std::lock_guard lock(mutex_);
     local_now_ = local;
   }
@@ -77,17 +77,17 @@ class FakeClock : public sync::SystemClock {
   // Lets time pass: the local clock moves on.
   void Advance(std::uint32_t milliseconds) {
     std::lock_guard lock(mutex_);
-    local_now_ += milliseconds / sync::kMillisecondsPerDay;
+    local_now_ = local_now_ + milliseconds / sync::kMillisecondsPerDay;
   }
 
  protected:
   std::mutex mutex_;
-  sync::DateTime local_now_ = 43'831.5;  // 2020-01-01 12:00:00 local
+  sync::LocalTime local_now_{43'831.5};  // 2020-01-01 12:00:00 local
   sync::DateTime step_per_reading_ = 0;
   double zone_shift_ = kJapanShift;
   int set_error_ = 0;
   std::vector<sync::CalendarFields> system_time_settings_;
-  std::vector<sync::DateTime> utc_at_settings_;
+  std::vector<sync::UtcTime> utc_at_settings_;
   std::vector<sync::CalendarFields> local_time_settings_;
 };
 

@@ -10,7 +10,7 @@ namespace {
 
 using fakes::FakeClock;
 
-constexpr DateTime kBaseTime = 43'831.5;  // 2020-01-01 12:00:00 local
+constexpr LocalTime kBaseTime{43'831.5};  // 2020-01-01 12:00:00 local
 constexpr DateTime kOneMs = 1 / kMillisecondsPerDay;
 
 class ClockReaderTest : public ::testing::Test {
@@ -30,15 +30,15 @@ TEST_F(ClockReaderTest, ClockNowIsTheSystemsLocalReadingEveryTime) {
 TEST_F(ClockReaderTest, UtcNowTakesTheZoneShiftAwayFromTheClockReading) {
   clock_.SetLocalNow(kBaseTime);
   clock_.SetZoneShift(FakeClock::kJapanShift);
-  EXPECT_DOUBLE_EQ(reader_.UtcNow(), kBaseTime - 0.375);
+  EXPECT_DOUBLE_EQ(reader_.UtcNow().value, kBaseTime.value - 0.375);
 
   clock_.SetZoneShift(2.0 / 24);  // a zone in summer time: the real shift, not nine hours
-  EXPECT_DOUBLE_EQ(reader_.UtcNow(), kBaseTime - 2.0 / 24);
+  EXPECT_DOUBLE_EQ(reader_.UtcNow().value, kBaseTime.value - 2.0 / 24);
 }
 
 class ZoneClock : public FakeClock {
  public:
-  MOCK_METHOD(double, ZoneShift, (DateTime local), (override));
+  MOCK_METHOD(double, ZoneShift, (LocalTime local), (override));
 };
 
 TEST(ClockReaderZoneTest, AsksForTheShiftAtTheLocalReading) {
@@ -47,9 +47,11 @@ TEST(ClockReaderZoneTest, AsksForTheShiftAtTheLocalReading) {
   ClockReader reader(clock);
   clock.Advance(1000);
 
-  const DateTime local = kBaseTime + 1000 * kOneMs;
-  EXPECT_CALL(clock, ZoneShift(::testing::DoubleEq(local))).WillOnce(::testing::Return(0.375));
-  EXPECT_DOUBLE_EQ(reader.UtcNow(), local - 0.375);
+  const LocalTime local = kBaseTime + 1000 * kOneMs;
+  EXPECT_CALL(clock,
+              ZoneShift(::testing::Field(&LocalTime::value, ::testing::DoubleEq(local.value))))
+      .WillOnce(::testing::Return(0.375));
+  EXPECT_DOUBLE_EQ(reader.UtcNow().value, local.value - 0.375);
 }
 
 }  // namespace
