@@ -11,8 +11,8 @@ namespace {
 
 // The second a clock reading shows. Whole milliseconds first, as the formatter rounds: a value
 // a hair below a second's start shows that second.
-double ShownSecond(sync::DateTime local) {
-  return std::floor(std::round(local * sync::kMillisecondsPerDay) / 1000);
+double ShownSecond(sync::LocalTime local) {
+  return std::floor(std::round(local.value * sync::kMillisecondsPerDay) / 1000);
 }
 
 }  // namespace
@@ -27,7 +27,7 @@ bool ClockLabel::Due() const {
 }
 
 void ClockLabel::Tick() {
-  const sync::DateTime now = clock_.LocalNow();
+  const sync::LocalTime now = clock_.LocalNow();
   if (pattern_ != ticked_pattern_) {
     ticked_pattern_ = pattern_;
     pattern_shows_milliseconds_ = sync::ShowsMilliseconds(sync::TokenizePattern(pattern_));
@@ -39,12 +39,12 @@ void ClockLabel::Tick() {
   if (!pattern_shows_milliseconds_ && second == ticked_second_ && shows_tick_)
     return;
   ticked_second_ = second;
-  label_.SetText(sync::FormatDateTime(pattern_, now, locale_));
+  label_.SetText(sync::FormatDateTime(pattern_, now.value, locale_));
   shows_tick_ = true;
 }
 
-void ClockLabel::ShowSetTime(sync::DateTime local_now) {
-  label_.SetText(sync::DateTimeText(local_now, locale_));
+void ClockLabel::ShowSetTime(sync::LocalTime local_now) {
+  label_.SetText(sync::DateTimeText(local_now.value, locale_));
   shows_tick_ = false;
   settled_ = false;
 }

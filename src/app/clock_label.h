@@ -37,7 +37,7 @@ class ClockLabel {
 
   // The clock has just been set: the new local time at once, in the long form; the next tick
   // puts the pattern's text back.
-  void ShowSetTime(sync::DateTime local_now);
+  void ShowSetTime(sync::LocalTime local_now);
 
  private:
   ui::Label& label_;

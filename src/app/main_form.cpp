@@ -90,7 +90,6 @@ void MainForm::OnCreate() {
     ApplyDialWatcherRule();
   }
   own_address_ = FindOwnAddress();
-  clock_.TakeBase();
   created_ = true;
   if (relay_listening_)
     WarnIfRelayDeaf();
@@ -328,9 +327,9 @@ WindowSettings MainForm::SettingsView(std::string& display_format) {
 }
 
 std::string MainForm::LastTimeText() const {
-  if (record_.last_time == 0)
+  if (record_.last_time.value == 0)
     return kNoLastTime;
-  return sync::FormatDateTime(clock_label_.Pattern(), record_.last_time, locale_);
+  return sync::FormatDateTime(clock_label_.Pattern(), record_.last_time.value, locale_);
 }
 
 // Back from the tray: the clock runs again and the application comes out of its minimised

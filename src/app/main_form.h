@@ -115,7 +115,7 @@ class MainForm final {
 
   // --- The window's events ---
   // Creation: loads the settings, shows the last setting on the status line, fills the
-  // connection box, hides to the tray in tray mode, finds OwnAddress, takes the clock's base.
+  // connection box, hides to the tray in tray mode, finds OwnAddress.
   void OnCreate();
   void OnShow();
   // Under "-d" or "-s" the whole application is minimised each time the window is activated.

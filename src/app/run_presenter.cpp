@@ -47,7 +47,7 @@ void RunPresenter::LinkDialled() {
 }
 
 void RunPresenter::RequestPrepared(const sync::RequestRecord& request) {
-  c_.log.Append("Request:" + sync::DateTimeText(request.requested_at, locale_));
+  c_.log.Append("Request:" + sync::DateTimeText(request.requested_at.value, locale_));
   c_.log.Append("NTPサーバ:" + request.server_text);
   c_.log.Append("IPアドレス:" + request.server_address);
 }
@@ -67,7 +67,7 @@ void RunPresenter::ReplyJudged(const sync::DecodedReply& reply, sync::Verdict ve
   if (verdict == sync::Verdict::kRejected) {
     return;
   }
-  c_.log.Append("Destination Timestamp(UTC):" + sync::InstantText(reply.t4, locale_));
+  c_.log.Append("Destination Timestamp(UTC):" + sync::InstantText(reply.t4.value, locale_));
   c_.log.Append("往復遅延時間:" + sync::DurationText(reply.delay));
   if (verdict == sync::Verdict::kTooSlow) {
     ShowStatus(kDelayTooLong);
@@ -79,7 +79,7 @@ void RunPresenter::ReplyJudged(const sync::DecodedReply& reply, sync::Verdict ve
   }
 }
 
-void RunPresenter::ClockCorrected(const sync::DecodedReply& reply, sync::DateTime local_now) {
+void RunPresenter::ClockCorrected(const sync::DecodedReply& reply, sync::LocalTime local_now) {
   c_.offset_label.SetText(OffsetLabelText(reply.offset));
   c_.clock_label.ShowSetTime(local_now);
 }

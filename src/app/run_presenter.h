@@ -40,7 +40,7 @@ class RunPresenter final : public sync::RunView {
   void RequestSending(bool dial_failed) override;
   void ReplyJudged(const sync::DecodedReply& reply, sync::Verdict verdict,
                    int tolerance_ms) override;
-  void ClockCorrected(const sync::DecodedReply& reply, sync::DateTime local_now) override;
+  void ClockCorrected(const sync::DecodedReply& reply, sync::LocalTime local_now) override;
   void CorrectionFinished(int error) override;
   void ServerNotFound() override;
   void NoResponse() override;

@@ -39,7 +39,7 @@ void ApplySettings(const Settings& settings, const WindowSettings& window) {
   c.tolerance_field.SetValue(settings.tolerance_ms);
   c.drift_field.SetValue(settings.drift_ms_per_day);
   window.record.has_last_time = settings.has_last_time;
-  window.record.last_time = settings.last_time;
+  window.record.last_time = sync::LocalTime{settings.last_time};
   ApplyResidentOptions(settings, window);
   c.delay_field.SetValue(settings.start_delay_s);
   window.dial_check = settings.dial_check;
@@ -55,7 +55,7 @@ Settings CollectSettings(const WindowSettings& window) {
   settings.dial_entry = c.entry_box.Text();
   settings.tolerance_ms = c.tolerance_field.Value();
   settings.drift_ms_per_day = c.drift_field.Value();
-  settings.last_time = window.record.last_time;
+  settings.last_time = window.record.last_time.value;
   settings.has_last_time = window.record.has_last_time;
   settings.relay_on = c.relay_box.Checked();
   settings.period_hours = c.period_field.Value();

@@ -26,7 +26,7 @@ long OffsetAt(time_t instant) {
 
 }  // namespace
 
-sync::DateTime PosixClock::LocalNow() {
+sync::LocalTime PosixClock::LocalNow() {
   const timespec now = ReadClock(CLOCK_REALTIME);
   // Whole local seconds and the sub-second part are added separately so that the nanoseconds
   // are not lost in one large sum.
@@ -38,13 +38,13 @@ sync::DateTime PosixClock::LocalNow() {
       (static_cast<double>(second_of_day) +
        static_cast<double>(now.tv_nsec) / static_cast<double>(kNanosecondsPerSecond)) /
       sync::kSecondsPerDay;
-  return static_cast<double>(days) + kUnixEpochDay + fraction;
+  return sync::LocalTime{static_cast<double>(days) + kUnixEpochDay + fraction};
 }
 
-double PosixClock::ZoneShift(sync::DateTime local) {
+double PosixClock::ZoneShift(sync::LocalTime local) {
   // Let mktime find the instant of this local time (it decides for daylight saving and the
   // ambiguous or missing hour of a change), then take the offset in force then.
-  const sync::CalendarFields fields = sync::SplitDateTime(local);
+  const sync::CalendarFields fields = sync::SplitDateTime(local.value);
   tm broken_down{};
   broken_down.tm_year = fields.year - 1900;
   broken_down.tm_mon = fields.month - 1;
@@ -58,13 +58,6 @@ double PosixClock::ZoneShift(sync::DateTime local) {
     instant = ReadClock(CLOCK_REALTIME).tv_sec;  // outside time_t's reach: today's offset
   }
   return static_cast<double>(OffsetAt(instant)) / sync::kSecondsPerDay;
-}
-
-std::uint32_t PosixClock::TickCount() {
-  const timespec now = ReadClock(CLOCK_MONOTONIC);
-  const auto ms = static_cast<std::uint64_t>(now.tv_sec) * 1000U +
-                  static_cast<std::uint64_t>(now.tv_nsec) / 1'000'000U;
-  return static_cast<std::uint32_t>(ms);
 }
 
 }  // namespace tempiko::posix

@@ -47,35 +47,35 @@ auto DialUpLink::OnWindow(Step step) {
   }
 }
 
-int DialUpLink::DialEntry(RunFor run_for) {
+DialOutcome DialUpLink::DialEntry(RunFor run_for) {
   if (link_seen_) {
-    return drLinkSeen;
+    return DialOutcome::LinkSeen();
   }
   const std::string entry = OnWindow([this] { return view_.ChosenEntry(); });
   if (entry == kLanEntry) {
-    return drOnline;
+    return DialOutcome::Online();
   }
   if (AnyEntryOnline(OnWindow([this] { return view_.ListedEntries(); }))) {
-    return drOnline;
+    return DialOutcome::Online();
   }
   if (entry.empty()) {
     OnWindow([this] { view_.NoEntryChosen(); });
-    return drStop;
+    return DialOutcome::Stopped();
   }
   // A LAN client's request never makes this program dial.
   if (run_for == RunFor::kRelayClients) {
-    return drStop;
+    return DialOutcome::Stopped();
   }
   return DialChosenEntry(entry);
 }
 
-int DialUpLink::DialChosenEntry(const std::string& entry) {
+DialOutcome DialUpLink::DialChosenEntry(const std::string& entry) {
   DialParameters params;  // wiped when it goes, whatever happens
   params.entry_name = entry;
   if (const int error = dialler_.GetDialParameters(params); error != 0) {
     std::string text = dialler_.ErrorText(error);
     OnWindow([&] { view_.DialStatus(text); });
-    return drStop;
+    return DialOutcome::Stopped();
   }
   if (params.user_name.empty()) {
     params.user_name = OnWindow([this] { return view_.AskUserName(); });
@@ -92,7 +92,7 @@ int DialUpLink::DialChosenEntry(const std::string& entry) {
   connection_ = handle;
   if (result == 0) {
     OnWindow([this] { view_.DialStatus(kConnected); });
-    return drDialled;
+    return DialOutcome::Dialled();
   }
   // A failed dial may leave a half-made connection behind.
   if (handle != 0) {
@@ -100,7 +100,7 @@ int DialUpLink::DialChosenEntry(const std::string& entry) {
   }
   const std::string text = dialler_.ErrorText(result);
   OnWindow([&] { view_.DialStatus(text); });
-  return result;
+  return DialOutcome::DialFailed(result);
 }
 
 bool DialUpLink::AnyEntryOnline(const std::vector<std::string>& listed) {

@@ -63,7 +63,7 @@ class DialUpLink final : public DialLink {
 
   // DialLink: DialEntry and LinkConnected on the worker, HangUp and StartHangUpWorker on the
   // window thread.
-  int DialEntry(RunFor run_for) override;
+  DialOutcome DialEntry(RunFor run_for) override;
   bool LinkConnected() override;
   void Pause(std::chrono::milliseconds duration) override;
   void HangUp() override;
@@ -84,7 +84,7 @@ class DialUpLink final : public DialLink {
   ConnectionHandle Connection() const { return connection_; }
 
  private:
-  int DialChosenEntry(const std::string& entry);
+  DialOutcome DialChosenEntry(const std::string& entry);
   // Runs a step of the window (the box, the prompts, the status bar) from the worker.
   template <typename Step>
   auto OnWindow(Step step);

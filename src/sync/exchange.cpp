@@ -17,7 +17,7 @@ bool TransmitTimestampIsZero(const MessageBuffer& message) {
 
 }  // namespace
 
-DecodedReply DecodeReply(const MessageBuffer& message, DateTime t1, DateTime t4) {
+DecodedReply DecodeReply(const MessageBuffer& message, UtcTime t1, UtcTime t4) {
   DecodedReply reply;
   reply.header = DecodeHeader(message);
   reply.reference = NtpTimeToDateTime(message, ntp_field::kReferenceTimestamp);

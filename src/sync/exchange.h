@@ -9,14 +9,14 @@ namespace tempiko::sync {
 
 // A server's reply as one exchange measured it: the header, the server's timestamps and our
 // own two instants, with the round-trip delay and the clock's offset they give. All instants
-// are UTC date-time values; delay and offset are in days.
+// are UTC; delay and offset are durations in days.
 struct DecodedReply {
   NtpHeader header;
-  DateTime reference = 0;  // the server's Reference Timestamp
-  DateTime t1 = 0;         // our request left
-  DateTime t2 = 0;         // the server received it (Receive Timestamp)
-  DateTime t3 = 0;         // the server answered (Transmit Timestamp)
-  DateTime t4 = 0;         // the reply was taken from our socket
+  UtcTime reference{};  // the server's Reference Timestamp
+  UtcTime t1{};         // our request left
+  UtcTime t2{};         // the server received it (Receive Timestamp)
+  UtcTime t3{};         // the server answered (Transmit Timestamp)
+  UtcTime t4{};         // the reply was taken from our socket
   // The round trip without the time the server held the request: (T4 − T1) − (T3 − T2).
   DateTime delay = 0;
   // How far our clock is behind the server's: ((T2 − T1) + (T3 − T4)) / 2; negative when ahead.
@@ -27,7 +27,7 @@ struct DecodedReply {
 };
 
 // Decodes the 48-byte reply in `message`, given our send instant `t1` and its arrival `t4`.
-DecodedReply DecodeReply(const MessageBuffer& message, DateTime t1, DateTime t4);
+DecodedReply DecodeReply(const MessageBuffer& message, UtcTime t1, UtcTime t4);
 
 // What a usable reply does to the clock.
 enum class Verdict {

@@ -41,10 +41,10 @@ std::vector<std::string> ReplyReportLines(const DecodedReply& reply, const Local
   if (header.stratum == kStratumPrimary) {
     lines.push_back("Reference Identifier:" + ReferenceIdentifierText(header));
   }
-  lines.push_back("Reference Timestamp(UTC):" + InstantText(reply.reference, locale));
-  lines.push_back("Originate Timestamp(UTC):" + InstantText(reply.t1, locale));
-  lines.push_back("Receive Timestamp(UTC):" + InstantText(reply.t2, locale));
-  lines.push_back("Transmit Timestamp(UTC):" + InstantText(reply.t3, locale));
+  lines.push_back("Reference Timestamp(UTC):" + InstantText(reply.reference.value, locale));
+  lines.push_back("Originate Timestamp(UTC):" + InstantText(reply.t1.value, locale));
+  lines.push_back("Receive Timestamp(UTC):" + InstantText(reply.t2.value, locale));
+  lines.push_back("Transmit Timestamp(UTC):" + InstantText(reply.t3.value, locale));
   return lines;
 }
 

@@ -33,7 +33,7 @@ RunFor RunState::Purpose() const {
   return run_for_;
 }
 
-void RunState::SetDialResult(int dial_result) {
+void RunState::SetDialResult(DialOutcome dial_result) {
   std::lock_guard lock(lock_);
   dial_result_ = dial_result;
 }
@@ -44,7 +44,7 @@ void RunState::SetServer(const std::string& address_text, net::Ipv4Address addre
   server_address_ = address;
 }
 
-void RunState::ExpectReply(DateTime before_send) {
+void RunState::ExpectReply(UtcTime before_send) {
   std::lock_guard lock(lock_);
   t1_ = before_send;
   if (phase_ == Phase::kWorking) {
@@ -52,7 +52,7 @@ void RunState::ExpectReply(DateTime before_send) {
   }
 }
 
-void RunState::RecordSend(DateTime t1) {
+void RunState::RecordSend(UtcTime t1) {
   std::lock_guard lock(lock_);
   t1_ = t1;
   if (phase_ == Phase::kWorking) {
@@ -92,7 +92,7 @@ bool RunState::InProgress() const {
   return phase_ != Phase::kIdle;
 }
 
-int RunState::DialResult() const {
+DialOutcome RunState::DialResult() const {
   std::lock_guard lock(lock_);
   return dial_result_;
 }
@@ -102,7 +102,7 @@ std::string RunState::ServerAddress() const {
   return server_address_text_;
 }
 
-DateTime RunState::T1() const {
+UtcTime RunState::T1() const {
   std::lock_guard lock(lock_);
   return t1_;
 }

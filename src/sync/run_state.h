@@ -21,8 +21,8 @@ class RunState {
  public:
   // What the reply handler needs of the run that awaits a reply.
   struct AwaitedRun {
-    DateTime t1 = 0;
-    int dial_result = drOnline;
+    UtcTime t1{};
+    DialOutcome dial_result;
     RunFor run_for = RunFor::kThisComputer;
   };
 
@@ -36,14 +36,14 @@ class RunState {
   // Worker.
   std::string ServerText() const;
   RunFor Purpose() const;
-  void SetDialResult(int dial_result);
+  void SetDialResult(DialOutcome dial_result);
   // The server's address as it is shown (as typed, or as looked up) and its value.
   void SetServer(const std::string& address_text, net::Ipv4Address address);
   // Right before the send: from now on the server's reply is awaited, with the instant before
   // the send as T1 until RecordSend takes the send's own instant. A fast reply may be handled
   // on the window thread before the endpoint reports the send.
-  void ExpectReply(DateTime before_send);
-  void RecordSend(DateTime t1);
+  void ExpectReply(UtcTime before_send);
+  void RecordSend(UtcTime t1);
 
   // Window thread: the awaiting run, if the datagram from address:port is its server's reply.
   // Addresses are compared as values.
@@ -56,9 +56,9 @@ class RunState {
 
   // Readable from any thread.
   bool InProgress() const;
-  int DialResult() const;
+  DialOutcome DialResult() const;
   std::string ServerAddress() const;
-  DateTime T1() const;
+  UtcTime T1() const;
 
  private:
   enum class Phase { kIdle, kWorking, kAwaitingReply };
@@ -66,12 +66,12 @@ class RunState {
   mutable std::mutex lock_;
   Phase phase_ = Phase::kIdle;
   std::uint64_t run_number_ = 0;
-  int dial_result_ = drOnline;
+  DialOutcome dial_result_;
   RunFor run_for_ = RunFor::kThisComputer;
   std::string server_text_;
   std::string server_address_text_;
   net::Ipv4Address server_address_ = 0;
-  DateTime t1_ = 0;
+  UtcTime t1_{};
 };
 
 }  // namespace tempiko::sync

@@ -10,23 +10,23 @@ constexpr double kMinimumDriftInterval = 0.25;
 }  // namespace
 
 void SimpleCorrection::ZeroCorrection() {
-  DateTime now = reader_.ClockNow();
+  LocalTime now = reader_.ClockNow();
   // The seconds are taken after rounding to the millisecond: 29.9996 s counts as 30.
-  if (SplitDateTime(now).second >= 30)
-    now += kOneMinute;
-  CalendarFields minute = SplitDateTime(now);
+  if (SplitDateTime(now.value).second >= 30)
+    now = now + kOneMinute;
+  CalendarFields minute = SplitDateTime(now.value);
   minute.second = 0;
   minute.millisecond = 0;
   if (SetLocalClock(minute))
     record_.has_last_time = true;
 }
 
-void SimpleCorrection::ApplySimpleCorrection(DateTime since, int milliseconds_per_day) {
+void SimpleCorrection::ApplySimpleCorrection(LocalTime since, int milliseconds_per_day) {
   const DateTime elapsed = reader_.ClockNow() - since;
   if (elapsed < kMinimumDriftInterval)
     return;
   const double correction = milliseconds_per_day / kMillisecondsPerDay * elapsed;
-  SetLocalClock(SplitDateTime(reader_.ClockNow() + correction));
+  SetLocalClock(SplitDateTime((reader_.ClockNow() + correction).value));
 }
 
 bool SimpleCorrection::SetLocalClock(const CalendarFields& fields) {
@@ -36,7 +36,6 @@ bool SimpleCorrection::SetLocalClock(const CalendarFields& fields) {
       on_refused_(error);
     return false;
   }
-  reader_.TakeBase();
   record_.last_time = reader_.ClockNow();
   return true;
 }
@@ -45,7 +44,7 @@ bool RunSimpleCorrectionStart(SimpleCorrection& correction, int milliseconds_per
                               const CorrectionRecord& record) {
   if (milliseconds_per_day == 0)
     return false;
-  if (record.last_time != 0)
+  if (record.last_time.value != 0)
     correction.ApplySimpleCorrection(record.last_time, milliseconds_per_day);
   return true;
 }

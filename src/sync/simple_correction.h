@@ -12,8 +12,8 @@ namespace tempiko::sync {
 // The simple correction: setting the local clock without any network exchange. The zero
 // correction sets it to the nearest whole minute; the drift correction moves it by a fixed
 // number of milliseconds for every day since the last setting. Runs on the window thread.
-// A setting the system refuses is reported with the platform's error and leaves LastTime and
-// the clock-reading base as they were.
+// A setting the system refuses is reported with the platform's error and leaves LastTime as it
+// was.
 class SimpleCorrection {
  public:
   // Told the platform's error number when the system refuses a setting.
@@ -28,10 +28,10 @@ class SimpleCorrection {
 
   // The drift correction: `milliseconds_per_day` (HoseiMSec) for each day since `since`, in
   // proportion for part days; nothing when fewer than 6 hours have passed.
-  void ApplySimpleCorrection(DateTime since, int milliseconds_per_day);
+  void ApplySimpleCorrection(LocalTime since, int milliseconds_per_day);
 
  private:
-  // Sets the local clock; on success renews the base and LastTime. False when refused.
+  // Sets the local clock; on success renews LastTime. False when refused.
   bool SetLocalClock(const CalendarFields& fields);
 
   ClockReader& reader_;

@@ -75,18 +75,25 @@ void SyncRun::Start(const std::string& server_text, RunFor run_for) {
 }
 
 void SyncRun::OnRequestSent() {
-  state_.RecordSend(endpoint_.LastDeparture());
+  state_.RecordSend(UtcTime{endpoint_.LastDeparture()});
 }
 
-void SyncRun::ArmReplyTimeout(std::uint64_t run_number, int dial_result) {
+void SyncRun::ArmReplyTimeout(std::uint64_t run_number, DialOutcome dial_result) {
   if (!state_.IsLatest(run_number)) {
     return;
   }
-  if (dial_result == drOnline || dial_result == drLinkSeen) {
-    reply_timer_.SetInterval(kReplyTimeoutOnlineMs);
-  } else if (dial_result == drDialled) {
-    reply_timer_.SetInterval(kReplyTimeoutDialledMs);
-  }  // a failed dial keeps the interval the last run left
+  switch (dial_result.kind) {
+    case DialOutcome::Kind::kOnline:
+    case DialOutcome::Kind::kLinkSeen:
+      reply_timer_.SetInterval(kReplyTimeoutOnlineMs);
+      break;
+    case DialOutcome::Kind::kDialled:
+      reply_timer_.SetInterval(kReplyTimeoutDialledMs);
+      break;
+    case DialOutcome::Kind::kDialFailed:  // keeps the interval the last run left
+    case DialOutcome::Kind::kStopped:     // (never arms: the run ended at the decision)
+      break;
+  }
   // A fast server may have answered before the worker came here; its run is over.
   if (state_.StillAwaiting(run_number)) {
     reply_timer_.SetEnabled(true);
@@ -115,11 +122,11 @@ void SyncRun::OnReply(const net::ReceivedDatagram& datagram) {
     EndRun();
     return;
   }
-  EvaluateReply(message, *run, datagram.arrival);
+  EvaluateReply(message, *run, UtcTime{datagram.arrival});
 }
 
 void SyncRun::EvaluateReply(const MessageBuffer& message, const RunState::AwaitedRun& run,
-                            DateTime t4) {
+                            UtcTime t4) {
   const DecodedReply reply = DecodeReply(message, run.t1, t4);
   const int tolerance_ms = view_.ToleranceMs();
   const Verdict verdict = Judge(reply, tolerance_ms);
@@ -144,11 +151,11 @@ void SyncRun::EvaluateReply(const MessageBuffer& message, const RunState::Awaite
 }
 
 int SyncRun::CorrectClock(const DecodedReply& reply) {
-  const int error = clock_.clock().SetSystemTime(CorrectedTimeOnWholeMillisecond(reply.offset));
+  const UtcTime corrected = CorrectedUtcOnWholeMillisecond(reply.offset);
+  const int error = clock_.clock().SetSystemTime(SplitDateTime(corrected.value));
   if (error != 0) {
     return error;  // the clock, LastTime and the labels stay as they were
   }
-  clock_.TakeBase();
   record_.last_time = clock_.ClockNow();
   view_.ClockCorrected(reply, clock_.clock().LocalNow());
   return 0;
@@ -157,23 +164,23 @@ int SyncRun::CorrectClock(const DecodedReply& reply) {
 // The system clock takes whole milliseconds. Rounding the corrected time would leave an error of
 // up to half a millisecond; instead the correction waits (a millisecond at most) until the
 // corrected time reaches the next whole millisecond and sets that one. The zone's shift is
-// taken once, so that each reading in the wait is a plain clock reading.
-CalendarFields SyncRun::CorrectedTimeOnWholeMillisecond(DateTime offset) {
-  const DateTime local = clock_.ClockNow();
-  const DateTime to_utc = offset - clock_.UtcShift(local);
-  const double start_ms = (local + to_utc) * kMillisecondsPerDay;
+// taken once, so that each local reading in the wait becomes the corrected UTC by one addition.
+UtcTime SyncRun::CorrectedUtcOnWholeMillisecond(DateTime offset) {
+  const LocalTime local = clock_.ClockNow();
+  const DateTime local_to_corrected_utc = offset - clock_.UtcShift(local);
+  const double start_ms = (local.value + local_to_corrected_utc) * kMillisecondsPerDay;
   const double boundary_ms = std::ceil(start_ms);
   double now_ms = start_ms;
   for (int reading = 0; now_ms < boundary_ms && reading < kMaxBoundaryReadings; ++reading) {
-    now_ms = (clock_.ClockNow() + to_utc) * kMillisecondsPerDay;
+    now_ms = (clock_.ClockNow().value + local_to_corrected_utc) * kMillisecondsPerDay;
   }
   // Nearest, not down: a wait that overslept (the thread was preempted) loses no more than
   // rounding would have.
-  return SplitDateTime(std::round(now_ms) / kMillisecondsPerDay);
+  return UtcTime{std::round(now_ms) / kMillisecondsPerDay};
 }
 
-void SyncRun::EndAfterReply(int dial_result) {
-  if (dial_result == drDialled) {
+void SyncRun::EndAfterReply(DialOutcome dial_result) {
+  if (dial_result.kind == DialOutcome::Kind::kDialled) {
     // An unattended run closes right after: no hang-up worker would outlive it.
     if (UnattendedRun()) {
       dial_.HangUp();
@@ -192,7 +199,7 @@ void SyncRun::OnReplyTimeout() {
   if (!run) {
     return;  // a late tick: the run has already ended
   }
-  if (run->dial_result == drDialled && UnattendedRun()) {
+  if (run->dial_result.kind == DialOutcome::Kind::kDialled && UnattendedRun()) {
     dial_.HangUp();
   }
   EndRun();

@@ -83,20 +83,21 @@ class SyncRun final : private RunEndings {
 
   // The state of the latest run; readable from any thread.
   bool RunInProgress() const { return state_.InProgress(); }
-  int DialResult() const { return state_.DialResult(); }
+  DialOutcome DialResult() const { return state_.DialResult(); }
   std::string ServerAddress() const { return state_.ServerAddress(); }
-  DateTime T1() const { return state_.T1(); }
+  UtcTime T1() const { return state_.T1(); }
 
  private:
   // RunEndings, on the window thread.
   void EndRun() override;
-  void ArmReplyTimeout(std::uint64_t run_number, int dial_result) override;
+  void ArmReplyTimeout(std::uint64_t run_number, DialOutcome dial_result) override;
 
-  void EvaluateReply(const MessageBuffer& message, const RunState::AwaitedRun& run, DateTime t4);
+  void EvaluateReply(const MessageBuffer& message, const RunState::AwaitedRun& run, UtcTime t4);
   // Sets the clock by the reply's offset: 0, or the platform's error.
   int CorrectClock(const DecodedReply& reply);
-  CalendarFields CorrectedTimeOnWholeMillisecond(DateTime offset);
-  void EndAfterReply(int dial_result);
+  // The corrected time the clock is set to, in UTC, on a whole millisecond.
+  UtcTime CorrectedUtcOnWholeMillisecond(DateTime offset);
+  void EndAfterReply(DialOutcome dial_result);
   bool UnattendedRun() const { return life_ == ProgramLife::kOneRun; }
 
   RunView& view_;

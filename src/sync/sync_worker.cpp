@@ -27,23 +27,23 @@ void SyncWorker::Run() {
 }
 
 void SyncWorker::Steps() {
-  const int dial_result = ports_.dial.DialEntry(ports_.state.Purpose());
+  using Kind = DialOutcome::Kind;
+  const DialOutcome dial_result = ports_.dial.DialEntry(ports_.state.Purpose());
   ports_.state.SetDialResult(dial_result);
-  if (dial_result == drStop) {
+  if (dial_result.kind == Kind::kStopped) {
     OnWindow([this] { ports_.endings.EndRun(); });  // the decision's own message stands
     return;
   }
-  if (dial_result == drDialled || dial_result == drLinkSeen) {
+  if (dial_result.kind == Kind::kDialled || dial_result.kind == Kind::kLinkSeen) {
     WaitForLink();
-    if (dial_result == drDialled) {
+    if (dial_result.kind == Kind::kDialled) {
       OnWindow([this] { ports_.view.LinkDialled(); });
     }
   }
   if (!ResolveServer()) {
     return;
   }
-  SendRequest(/*dial_failed=*/dial_result != drOnline && dial_result != drLinkSeen &&
-              dial_result != drDialled);
+  SendRequest(/*dial_failed=*/dial_result.kind == Kind::kDialFailed);
   OnWindow([this, dial_result] { ports_.endings.ArmReplyTimeout(run_number_, dial_result); });
 }
 

@@ -20,7 +20,7 @@ class RunEndings {
   virtual void EndRun() = 0;
   // The request is out: the reply timeout for the dial result, unless the reply has already
   // been handled (or another run has begun meanwhile).
-  virtual void ArmReplyTimeout(std::uint64_t run_number, int dial_result) = 0;
+  virtual void ArmReplyTimeout(std::uint64_t run_number, DialOutcome dial_result) = 0;
 
  protected:
   ~RunEndings() = default;

@@ -126,7 +126,7 @@ class Program {
   // they are gone.
   sync::ClockReader clock_reader_{clock_};
   app::ProgramEndpoints endpoints_{win32::WinsockLayer::Factory(),
-                                   [this] { return clock_reader_.UtcNow(); }};
+                                   [this] { return clock_reader_.UtcNow().value; }};
   sync::CorrectionRecord record_;
   app::ClockLabel clock_label_{controls_.clock_label, clock_, locale_};
   app::RunPresenter presenter_{{.connect_button = controls_.connect_button,

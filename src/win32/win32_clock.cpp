@@ -113,11 +113,11 @@ Win32Clock::Win32Clock() {
   }
 }
 
-sync::DateTime Win32Clock::UtcNow() {
-  return FileTimeToDateTime(ToUint64(ReadSystemTime(precise_time_)));
+sync::UtcTime Win32Clock::UtcNow() {
+  return sync::UtcTime{FileTimeToDateTime(ToUint64(ReadSystemTime(precise_time_)))};
 }
 
-sync::DateTime Win32Clock::LocalNow() {
+sync::LocalTime Win32Clock::LocalNow() {
   const std::uint64_t utc = ToUint64(ReadSystemTime(precise_time_));
   constexpr std::uint64_t kUnitsPerSecond = 10'000'000;
   const std::uint64_t second = utc / kUnitsPerSecond;
@@ -130,12 +130,13 @@ sync::DateTime Win32Clock::LocalNow() {
     }
     bias = bias_;
   }
-  return FileTimeToDateTime(static_cast<std::uint64_t>(static_cast<std::int64_t>(utc) + bias));
+  return sync::LocalTime{
+      FileTimeToDateTime(static_cast<std::uint64_t>(static_cast<std::int64_t>(utc) + bias))};
 }
 
-double Win32Clock::ZoneShift(sync::DateTime local) {
+double Win32Clock::ZoneShift(sync::LocalTime local) {
   // Which UTC instant shows this local time: ask the zone rules in the other direction.
-  const FILETIME local_ft = ToFileTime(DateTimeToFileTime(local));
+  const FILETIME local_ft = ToFileTime(DateTimeToFileTime(local.value));
   SYSTEMTIME local_fields;
   SYSTEMTIME utc_fields;
   FILETIME utc_ft;
@@ -156,25 +157,6 @@ int Win32Clock::SetSystemTime(const sync::CalendarFields& utc) {
 
 int Win32Clock::SetLocalTime(const sync::CalendarFields& local) {
   return SetClock(::SetLocalTime, local);
-}
-
-std::uint32_t Win32Clock::TickCount() {
-  return GetTickCount();
-}
-
-int Win32Clock::PlatformId() {
-  OSVERSIONINFOW info{};
-  info.dwOSVersionInfoSize = sizeof(info);
-#ifdef __GNUC__
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wdeprecated-declarations"
-#endif
-  if (!GetVersionExW(&info))
-    return VER_PLATFORM_WIN32_NT;
-#ifdef __GNUC__
-#pragma GCC diagnostic pop
-#endif
-  return static_cast<int>(info.dwPlatformId);
 }
 
 }  // namespace tempiko::win32

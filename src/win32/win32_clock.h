@@ -22,11 +22,9 @@ class Win32Clock : public sync::SystemClock {
   // rules once per UTC second: the clock label reads the time a hundred times a second, and
   // under Wine each answer of the rules costs about as much as the rest of the tick. A zone
   // changes its bias only on a whole second, so the bias of the second holds throughout it.
-  sync::DateTime LocalNow() override;
-  sync::DateTime UtcNow();
-  double ZoneShift(sync::DateTime local) override;
-  std::uint32_t TickCount() override;
-  int PlatformId() override;
+  sync::LocalTime LocalNow() override;
+  sync::UtcTime UtcNow();
+  double ZoneShift(sync::LocalTime local) override;
   // Both enable the system-time privilege of the process token first: without it Windows
   // refuses the setting even to an administrator.
   int SetSystemTime(const sync::CalendarFields& utc) override;

@@ -55,7 +55,7 @@ constexpr char kDelayTooLong[] = "応答時間が長いため補正しません�
 constexpr char kWithinTolerance[] = "ms以内誤差のため補正しませんでした";
 
 // LastTime before the run: a value no clock reading can take, so that any renewal shows.
-constexpr sync::DateTime kNoLastTime = -1e6;
+constexpr sync::LocalTime kNoLastTime{-1e6};
 
 constexpr double kMicrosecondsPerDay = 86'400'000'000.0;
 constexpr int kMaxZoneQuarters = 14 * 4;
@@ -130,7 +130,7 @@ struct World {
   fakes::FakeSockets sockets;
   fakes::FakeClock system_clock;
   sync::ClockReader clock{system_clock};
-  net::UdpEndpoint client_endpoint{sockets.Factory(), [this] { return clock.UtcNow(); }};
+  net::UdpEndpoint client_endpoint{sockets.Factory(), [this] { return clock.UtcNow().value; }};
   fakes::ScriptedHostResolver resolver;
   fakes::InlineWindowThread window{roles};
   fakes::FakeWorkerStarter workers{roles};
@@ -186,7 +186,8 @@ void CheckAnyInstants(const Scenario& s) {
   std::memcpy(&t1, &s.t1_bits, sizeof t1);
   std::memcpy(&t4, &s.t4_after_t1_us, sizeof t4);
   const sync::Locale locale = sync::Locale::Japanese();
-  const sync::DecodedReply reply = sync::DecodeReply(MessageOf(s.datagram), t1, t4);
+  const sync::DecodedReply reply =
+      sync::DecodeReply(MessageOf(s.datagram), sync::UtcTime{t1}, sync::UtcTime{t4});
   const sync::Verdict verdict = sync::Judge(reply, s.tolerance_ms);
   Require(verdict != sync::Verdict::kRejected || !reply.usable,
           "only an unusable reply is rejected");
@@ -194,7 +195,7 @@ void CheckAnyInstants(const Scenario& s) {
           "a tolerance of 0 leaves no offset within it");
   Require(EveryLineIsOneLine(sync::ReplyReportLines(reply, locale)),
           "every report line is one line of text");
-  Require(IsOneLineOfText(sync::InstantText(reply.t4, locale)) &&
+  Require(IsOneLineOfText(sync::InstantText(reply.t4.value, locale)) &&
               IsOneLineOfText(sync::DurationText(reply.delay)) &&
               IsOneLineOfText(sync::SignedDurationText(reply.offset, '-')),
           "the destination, delay and offset texts are one line each");
@@ -208,7 +209,7 @@ std::vector<std::string> LinesFrom(const ui::Memo& log, std::size_t from) {
 
 // What the window shows after the awaited reply arrived, against what decoding and the verdict
 // say of the same bytes and instants.
-void CheckTakenReply(World& w, const Scenario& s, sync::DateTime t1, sync::DateTime t4,
+void CheckTakenReply(World& w, const Scenario& s, sync::UtcTime t1, sync::UtcTime t4,
                      std::size_t log_before) {
   const sync::DecodedReply reply = sync::DecodeReply(MessageOf(s.datagram), t1, t4);
   const sync::Verdict verdict = sync::Judge(reply, s.tolerance_ms);
@@ -268,17 +269,16 @@ void CheckThroughTheEndpoint(const Scenario& s) {
   World w;
   w.tolerance_field.SetValue(s.tolerance_ms);
   w.system_clock.SetZoneShift(s.zone_shift);
-  w.system_clock.SetLocalNow(s.T1() + s.zone_shift);
+  w.system_clock.SetLocalNow(sync::LocalTime{s.T1() + s.zone_shift});
   w.system_clock.SetSettingError(s.setting_error);
   w.relay.waiting = s.relay_clients_waiting ? 1 : 0;
-  w.clock.TakeBase();
-  const sync::DateTime t1 = w.clock.UtcNow();  // the clock stands still until T4
+  const sync::UtcTime t1 = w.clock.UtcNow();  // the clock stands still until T4
   w.run.Start(kServerIp, s.clients_run ? sync::RunFor::kRelayClients : sync::RunFor::kThisComputer);
   Require(w.run.RunInProgress() && w.sockets.sent.size() == 1, "the request is on its way");
   Require(w.run.T1() == t1, "T1 is the clock's UTC reading at the send");
 
-  w.system_clock.SetLocalNow(s.T4() + s.zone_shift);
-  const sync::DateTime t4 = w.clock.UtcNow();
+  w.system_clock.SetLocalNow(sync::LocalTime{s.T4() + s.zone_shift});
+  const sync::UtcTime t4 = w.clock.UtcNow();
   const std::size_t log_before = w.log.Lines().size();
   w.sockets.incoming.push_back({s.datagram, s.sender, s.sender_port});
   w.sockets.DeliverAllReadable();

@@ -32,7 +32,7 @@ TEST(MainWindowStart, RefusedEndpointsReachTheStartAndLeaveNoWindowNorQuitReques
   try {
     win32::MainWindow window(GetModuleHandleW(nullptr));
     window.Create();
-    const app::ProgramEndpoints endpoints(sockets.Factory(), [&] { return reader.UtcNow(); });
+    const app::ProgramEndpoints endpoints(sockets.Factory(), [&] { return reader.UtcNow().value; });
   } catch (const net::UdpSocketError& e) {
     failure = e.what();
   }

@@ -33,7 +33,7 @@ class RecordingWin32Clock final : public win32::Win32Clock {
   int SetSystemTime(const sync::CalendarFields& utc) override {
     // The host's UTC at the moment the program would have set the clock.
     utc_at_setting = UtcNow();
-    new_utc = sync::EncodeDateTime(utc);
+    new_utc = sync::UtcTime{sync::EncodeDateTime(utc)};
     return 0;
   }
   int SetLocalTime(const sync::CalendarFields&) override { return sync::kErrorPrivilegeNotHeld; }
@@ -45,8 +45,8 @@ class RecordingWin32Clock final : public win32::Win32Clock {
     return (*new_utc - utc_at_setting) * sync::kMillisecondsPerDay;
   }
 
-  std::optional<sync::DateTime> new_utc;
-  sync::DateTime utc_at_setting = 0;
+  std::optional<sync::UtcTime> new_utc;
+  sync::UtcTime utc_at_setting;
 };
 
 class InteractiveShell final : public sync::ProgramShell {
@@ -72,7 +72,7 @@ class ObservedView final : public sync::RunView {
     last_reply = reply;
     presenter_.ReplyJudged(reply, verdict, tolerance_ms);
   }
-  void ClockCorrected(const sync::DecodedReply& reply, sync::DateTime local_now) override {
+  void ClockCorrected(const sync::DecodedReply& reply, sync::LocalTime local_now) override {
     presenter_.ClockCorrected(reply, local_now);
   }
   void CorrectionFinished(int error) override { presenter_.CorrectionFinished(error); }
@@ -95,7 +95,6 @@ struct SyncRunRig {
     server_box.SetText(server);
     client_endpoint.RemotePort = 123;
     client_endpoint.SetLocalPort(8263);
-    reader.TakeBase();
   }
   ~SyncRunRig() { window_thread.Shutdown(); }
 
@@ -125,7 +124,7 @@ struct SyncRunRig {
   win32::Win32WindowThread window_thread;
   loop::Timer reply_timer{window_thread, 30000, false};
   net::UdpEndpoint client_endpoint{win32::WinsockLayer::Factory(),
-                                   [this] { return reader.UtcNow(); }};
+                                   [this] { return reader.UtcNow().value; }};
   win32::Win32HostResolver resolver;
   sync::Locale locale = win32::ReadUserLocale();
   InteractiveShell shell;

@@ -41,7 +41,7 @@ TEST(Win32SyncRun, CompleteRunAgainstRealServerSetsTheTrueTime) {
   EXPECT_FALSE(rig.reply_timer.Enabled());
   const auto error = rig.clock.ErrorMs();
   ASSERT_TRUE(error.has_value()) << "the run never set the clock";
-  EXPECT_NE(rig.record.last_time, 0.0);
+  EXPECT_NE(rig.record.last_time.value, 0.0);
 
   const auto lines = rig.log.Lines();
   // The server's time lies within the run's own round trip when T1 is never later than the

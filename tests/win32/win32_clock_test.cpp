@@ -37,10 +37,10 @@ TEST(Win32Clock, FileTimeRoundTripsThroughDateTime) {
 
 TEST(Win32Clock, LocalMinusZoneShiftIsUtc) {
   Win32Clock clock;
-  const sync::DateTime local = clock.LocalNow();
-  const sync::DateTime utc = clock.UtcNow();
+  const sync::LocalTime local = clock.LocalNow();
+  const sync::UtcTime utc = clock.UtcNow();
   const double shift = clock.ZoneShift(local);
-  EXPECT_LT(std::abs((local - shift) - utc) * sync::kSecondsPerDay, 1.0);
+  EXPECT_LT(std::abs((local.value - shift) - utc.value) * sync::kSecondsPerDay, 1.0);
 }
 
 TEST(Win32Clock, ZoneShiftIsTheZonesRealDistanceFromUtc) {
@@ -63,14 +63,10 @@ TEST(Win32Clock, ReadingCarriesSubMillisecondPart) {
   Win32Clock clock;
   bool fraction_seen = false;
   for (int i = 0; i < 1000 && !fraction_seen; ++i) {
-    const double ms = clock.LocalNow() * sync::kMillisecondsPerDay;
+    const double ms = clock.LocalNow().value * sync::kMillisecondsPerDay;
     fraction_seen = std::abs(ms - std::round(ms)) > 0.01;
   }
   EXPECT_TRUE(fraction_seen);
-}
-
-TEST(Win32Clock, ReportsTheNtFamily) {
-  EXPECT_EQ(Win32Clock().PlatformId(), 2);
 }
 
 }  // namespace

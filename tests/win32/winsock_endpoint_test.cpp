@@ -32,7 +32,7 @@ struct Received {
 
 // The host's UTC as a date-time value, as the program's clock reads it.
 double UtcNow() {
-  return win32::Win32Clock().UtcNow();
+  return win32::Win32Clock().UtcNow().value;
 }
 
 // An endpoint configured as the program's client endpoint, recording what arrives.
@@ -104,8 +104,9 @@ TEST_F(WinsockEndpointTest, ReplyOfRealServerArrivesOnWindowThreadAndDecodesToNo
   EXPECT_EQ(header.mode, 4);  // server
   EXPECT_EQ(header.stratum, 8);
   // The server shares this machine's clock.
-  const double transmit = sync::NtpTimeToDateTime(message, sync::ntp_field::kTransmitTimestamp);
-  const double host_utc = win32::Win32Clock().UtcNow();
+  const sync::UtcTime transmit =
+      sync::NtpTimeToDateTime(message, sync::ntp_field::kTransmitTimestamp);
+  const sync::UtcTime host_utc = win32::Win32Clock().UtcNow();
   EXPECT_LT(std::abs(transmit - host_utc) * sync::kSecondsPerDay, 1.0);
 }
 

@@ -5,6 +5,7 @@
 #include <tuple>
 
 #include "app/main_form.h"
+#include "fakes/fake_run_ports.h"
 #include "main_form_fixture.h"
 
 namespace tempiko::app::main_form_fixture {
@@ -86,7 +87,7 @@ TEST_F(DialUpTest, ALinkThatComesOnlineStartsOneRunUntilItDropsAndReturns) {
   dialler.connections = {{kOtherProgramsLink, "Home"}};
   timers.Advance(2000);
   EXPECT_EQ(workers.started, 1);
-  EXPECT_EQ(f.Run().DialResult(), sync::drLinkSeen);
+  EXPECT_EQ(f.Run().DialResult(), sync::DialOutcome::LinkSeen());
   EXPECT_THAT(pauses, Not(IsEmpty()));  // it waited for the link to read connected
 
   timers.Advance(10000);  // the run times out; the link stays up
@@ -103,7 +104,7 @@ TEST_F(DialUpTest, ALinkThatComesOnlineStartsOneRunUntilItDropsAndReturns) {
 TEST_F(DialUpTest, AWatcherTickDuringARunStartsNothing) {
   MainForm& f = CreateResident("Entry=Office\r\n");
   f.PressConnect();  // dials Office
-  ASSERT_EQ(f.Run().DialResult(), sync::drDialled);
+  ASSERT_EQ(f.Run().DialResult(), sync::DialOutcome::Dialled());
   ASSERT_TRUE(f.Run().RunInProgress());
 
   timers.Advance(2000);  // the watcher sees the link this run dialled
@@ -132,7 +133,8 @@ TEST_F(DialUpTest, SwitchingTheWatcherOffForgetsTheLinkItSaw) {
   f.OnResidentOptionChanged();
   EXPECT_FALSE(Running(f.watcher_timer()));
   f.PressConnect();
-  EXPECT_EQ(f.Run().DialResult(), sync::drDialled);  // not a wait on a link that is gone
+  EXPECT_EQ(f.Run().DialResult(),
+            sync::DialOutcome::Dialled());  // not a wait on a link that is gone
 }
 
 // --- Relay clients and the dial ---
@@ -145,12 +147,12 @@ TEST_F(DialUpTest, AClientWaitingForAnOfflineEntryNeitherDialsNorStopsConnect) {
   request[0] = 0x23;
   relay_sockets.incoming.push_back({request, fakes::MakeAddress(192, 168, 1, 31), 40000});
   relay_sockets.DeliverAllReadable();
-  EXPECT_EQ(f.Run().DialResult(), sync::drStop);
+  EXPECT_EQ(f.Run().DialResult(), sync::DialOutcome::Stopped());
   EXPECT_TRUE(dialler.dialled.empty());
   EXPECT_TRUE(f.Relay().HasWaitingClients());
 
   f.PressConnect();
-  EXPECT_EQ(f.Run().DialResult(), sync::drDialled);
+  EXPECT_EQ(f.Run().DialResult(), sync::DialOutcome::Dialled());
   DeliverReply(3000);
   EXPECT_EQ(relay_sockets.sent.size(), 1u);
   EXPECT_EQ(system_clock.SystemTimeSettings().size(), 1u);
@@ -182,7 +184,8 @@ TEST_P(LinkHangUpTest, OnlyALinkTheRunDialledIsHungUp) {
   MainForm& f = Create("Entry=Office\r\n");
   server_box.Type(kServerIp);
   f.PressConnect();
-  ASSERT_EQ(f.Run().DialResult(), c.dial ? sync::drDialled : sync::drOnline);
+  ASSERT_EQ(f.Run().DialResult(),
+            c.dial ? sync::DialOutcome::Dialled() : sync::DialOutcome::Online());
   if (c.reply)
     DeliverReply(3000);
   else
@@ -203,14 +206,18 @@ INSTANTIATE_TEST_SUITE_P(
                       HangUpCase{"ReplyOverALinkAlreadyUpUnattended", true, "-d", false, 0, 0}),
     [](const auto& test_case) { return std::string(test_case.param.name); });
 
-TEST_F(DialUpTest, AFailedDialsTextStaysOnTheStatusBarWhileTheRunGoesOn) {
-  dialler.dial_outcomes["Office"] = {.result = 680, .handle = 0x99};
-  dialler.error_texts[680] = "ダイヤルトーンが検出されませんでした";
+// Whatever the dialler's code, even one numbered like an answer of the decision's own.
+class FailedDialTest : public DialUpTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(FailedDialTest, ItsTextStaysOnTheStatusBarWhileTheRunGoesOn) {
+  const int error = GetParam();
+  dialler.dial_outcomes["Office"] = {.result = error, .handle = 0x99};
+  dialler.error_texts[error] = "ダイヤルトーンが検出されませんでした";
   MainForm& f = Create("Entry=Office\r\n");
   server_box.Type(kServerIp);
   f.PressConnect();
 
-  EXPECT_EQ(f.Run().DialResult(), 680);
+  EXPECT_EQ(f.Run().DialResult(), sync::DialOutcome::DialFailed(error));
   EXPECT_THAT(dialler.calls, Contains("HangUp 153"));      // the handle the failed dial made
   EXPECT_THAT(client_sockets.sent, ::testing::SizeIs(1));  // the request goes all the same
   EXPECT_EQ(status_bar.Text(), "ダイヤルトーンが検出されませんでした");
@@ -218,6 +225,8 @@ TEST_F(DialUpTest, AFailedDialsTextStaysOnTheStatusBarWhileTheRunGoesOn) {
   timers.Advance(30000);
   EXPECT_EQ(status_bar.Text(), "サーバからの応答がありませんでした");
 }
+
+INSTANTIATE_TEST_SUITE_P(Codes, FailedDialTest, ::testing::Values(680, 1, 2, 3));
 
 TEST_F(DialUpTest, TheCredentialsNeverReachTheWindow) {
   dialler.saved["Office"] = {.password_retrieved = true};

@@ -67,7 +67,7 @@ class Form1Test : public ::testing::Test {
     Form1Test& t;
     const StartSwitch start_switch = ParseStartSwitch(t.argument);
     sync::ClockReader clock{t.system_clock};
-    ProgramEndpoints endpoints{t.SocketLayers(), [this] { return clock.UtcNow(); }};
+    ProgramEndpoints endpoints{t.SocketLayers(), [this] { return clock.UtcNow().value; }};
     sync::CorrectionRecord record;
     ClockLabel clock_label{t.clock_label, t.system_clock, t.locale};
     RunPresenter presenter{{.connect_button = t.connect_button,
@@ -171,7 +171,7 @@ class Form1Test : public ::testing::Test {
   // The server answers the request that went out, `offset_ms` ahead of this computer, 100 ms
   // after it was sent.
   void DeliverReply(int offset_ms) {
-    const sync::DateTime t1 = program->run.T1();
+    const sync::UtcTime t1 = program->run.T1();
     fakes::NtpReplyFields reply;
     reply.receive = t1 + offset_ms / sync::kMillisecondsPerDay;
     reply.transmit = t1 + (offset_ms + 2) / sync::kMillisecondsPerDay;

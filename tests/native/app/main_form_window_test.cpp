@@ -354,7 +354,7 @@ TEST_F(Form1Test, Timer1ShowsTheTimeInTheDisplayPattern) {
     SCOPED_TRACE(c.options);
     program.reset();
     std::filesystem::remove(path);
-    system_clock.SetLocalNow(43'831.5);
+    system_clock.SetLocalNow(sync::LocalTime{43'831.5});
     Create(c.options);
     system_clock.Advance(250);
     timers.Advance(10);
@@ -431,7 +431,7 @@ TEST_F(Form1Test, FormClickEmptiesTheStatusLineButNotTheLog) {
 
 TEST_F(Form1Test, Button5MakesTheZeroCorrection) {
   MainForm& f = Create();
-  system_clock.SetLocalNow(sync::EncodeDateTime({2020, 1, 1, 12, 34, 31, 0}));
+  system_clock.SetLocalNow(sync::LocalTime{sync::EncodeDateTime({2020, 1, 1, 12, 34, 31, 0})});
   f.OnZeroCorrectionPress();
   EXPECT_THAT(system_clock.LocalTimeSettings(),
               ElementsAre(sync::CalendarFields{2020, 1, 1, 12, 35, 0, 0}));

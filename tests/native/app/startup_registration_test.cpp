@@ -193,7 +193,7 @@ TEST_P(LastTimeTest, OnlyAZeroCorrectionInThisRunMakesTheSimpleCorrectionRegistr
       f.PressConnect();
       DeliverReply(3000);
       ASSERT_EQ(status_bar.Text(), "補正完了");
-      ASSERT_NE(f.Record().last_time, 0);
+      ASSERT_NE(f.Record().last_time.value, 0);
       break;
   }
   f.OnRegisterClick();

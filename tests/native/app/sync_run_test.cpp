@@ -49,18 +49,18 @@ constexpr char kServerNotFound[] = "サーバーが見つかりません";
 constexpr char kDelayTooLong[] = "応答時間が長いため補正しませんでした";
 constexpr char kNotSent[] = "±0";
 
-DateTime Utc(int hour, int minute, int second, int millisecond) {
-  return EncodeDateTime({2020, 1, 1, hour, minute, second, millisecond});
+UtcTime Utc(int hour, int minute, int second, int millisecond) {
+  return UtcTime{EncodeDateTime({2020, 1, 1, hour, minute, second, millisecond})};
 }
 
-// The run sends its request at this instant (UTC); the tests give the other instants relative
-// to it, in milliseconds.
-const DateTime kT1 = Utc(12, 0, 0, 0);
-DateTime AfterT1(int ms) {
+// The run sends its request at this instant; the tests give the other instants relative to
+// it, in milliseconds.
+const UtcTime kT1 = Utc(12, 0, 0, 0);
+UtcTime AfterT1(int ms) {
   return kT1 + ms / kMillisecondsPerDay;
 }
 CalendarFields FieldsAfterT1(int ms) {
-  return SplitDateTime(AfterT1(ms));
+  return SplitDateTime(AfterT1(ms).value);
 }
 
 // A reply of a stratum-2 server that received our request `receive_ms` after T1 and sent its
@@ -83,7 +83,6 @@ class SyncRunTest : public ::testing::Test {
     client_endpoint.StartListening();
     resolver.hosts[kServerName] = kServerAddress;
     SetUtcNow(kT1);
-    clock.TakeBase();  // as the main window does when it is created
   }
 
   void TearDown() override {
@@ -91,7 +90,9 @@ class SyncRunTest : public ::testing::Test {
     EXPECT_THAT(workers.escaped, IsEmpty());
   }
 
-  void SetUtcNow(DateTime utc) { system_clock.SetLocalNow(utc + fakes::FakeClock::kJapanShift); }
+  void SetUtcNow(UtcTime utc) {
+    system_clock.SetLocalNow(LocalTime{utc.value + fakes::FakeClock::kJapanShift});
+  }
 
   // Types the server and presses Connect; the worker runs to its end at once.
   void StartRun(const std::string& server = kServerName) {
@@ -132,7 +133,7 @@ class SyncRunTest : public ::testing::Test {
   fakes::FakeClock system_clock;
   ClockReader clock{system_clock};
   // Stamps each datagram with the run's own clock reading, as the main window wires it.
-  net::UdpEndpoint client_endpoint{sockets.Factory(), [this] { return clock.UtcNow(); }};
+  net::UdpEndpoint client_endpoint{sockets.Factory(), [this] { return clock.UtcNow().value; }};
   fakes::ScriptedHostResolver resolver;
   fakes::InlineWindowThread window{roles};
   fakes::FakeWorkerStarter workers{roles};
@@ -198,7 +199,7 @@ TEST_F(SyncRunTest, WorkedExampleSetsTheClockAndLogsEveryLine) {
   EXPECT_EQ(status_bar.Text(), kCorrected);
   EXPECT_EQ(record.last_time, system_clock.LocalNow());
   EXPECT_EQ(run.T1(), kT1);
-  EXPECT_EQ(run.DialResult(), drOnline);
+  EXPECT_EQ(run.DialResult(), DialOutcome::Online());
   EXPECT_TRUE(connect_button.Enabled());
   EXPECT_FALSE(reply_timer.Enabled());
   EXPECT_FALSE(run.RunInProgress());
@@ -252,7 +253,7 @@ class JudgementTest : public SyncRunTest, public ::testing::WithParamInterface<J
 TEST_P(JudgementTest, DelayAndToleranceDecideTheCorrection) {
   const JudgementCase& c = GetParam();
   tolerance_field.SetValue(c.tolerance_ms);
-  record.last_time = 40000.5;
+  record.last_time = LocalTime{40000.5};
   StartRun();
   Deliver(ReplyOf(c.receive_ms, c.transmit_ms), c.arrival_ms);
 
@@ -269,7 +270,7 @@ TEST_P(JudgementTest, DelayAndToleranceDecideTheCorrection) {
     EXPECT_EQ(record.last_time, system_clock.LocalNow());
   } else {
     EXPECT_THAT(settings, IsEmpty());
-    EXPECT_EQ(record.last_time, 40000.5);
+    EXPECT_EQ(record.last_time, LocalTime{40000.5});
     EXPECT_EQ(offset_label.Text(), kNotSent);
   }
   if (!c.label.empty()) {
@@ -330,7 +331,7 @@ TEST_P(ArrivalTest, T4IsTheInstantTheReplyLeftTheSocket) {
   fakes::IncomingDatagram datagram{fakes::DatagramOf(BuildNtpReply(ReplyOf(3050, 3052))),
                                    kServerAddress, kNtpPort};
   if (c.stamped_earlier) {
-    datagram.arrival = AfterT1(100);
+    datagram.arrival = AfterT1(100).value;
   }
   sockets.incoming.push_back(datagram);
   sockets.DeliverAllReadable();
@@ -376,8 +377,8 @@ TEST_F(SyncRunTest, ClockIsSetOnTheWholeMillisecondTheCorrectedTimeReaches) {
 
   const auto settings = system_clock.SystemTimeSettings();
   ASSERT_THAT(settings, SizeIs(1));
-  const DateTime set = EncodeDateTime(settings[0]);
-  const DateTime true_time =
+  const UtcTime set{EncodeDateTime(settings[0])};
+  const UtcTime true_time =
       system_clock.UtcAtSystemTimeSettings()[0] + 3000.8 / kMillisecondsPerDay;
   EXPECT_NEAR((set - true_time) * kMillisecondsPerDay, 0, 0.05);
   EXPECT_EQ(Log().back(), kCorrected);
@@ -387,7 +388,7 @@ TEST_F(SyncRunTest, ClockIsSetOnTheWholeMillisecondTheCorrectedTimeReaches) {
 
 struct TimeoutCase {
   const char* name;
-  int dial_result;
+  DialOutcome dial_result;
   std::uint32_t interval_ms;
 };
 
@@ -421,10 +422,11 @@ TEST_P(TimeoutIntervalTest, DialResultSetsTheIntervalAndTheTimeoutEndsTheRun) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, TimeoutIntervalTest,
-                         ::testing::Values(TimeoutCase{"Online", drOnline, 5000},
-                                           TimeoutCase{"LinkSeen", drLinkSeen, 5000},
-                                           TimeoutCase{"Dialled", drDialled, 30000},
-                                           TimeoutCase{"DialFailedKeepsTheLast", 691, 7000}),
+                         ::testing::Values(TimeoutCase{"Online", DialOutcome::Online(), 5000},
+                                           TimeoutCase{"LinkSeen", DialOutcome::LinkSeen(), 5000},
+                                           TimeoutCase{"Dialled", DialOutcome::Dialled(), 30000},
+                                           TimeoutCase{"DialFailedKeepsTheLast",
+                                                       DialOutcome::DialFailed(691), 7000}),
                          [](const auto& test_case) { return std::string(test_case.param.name); });
 
 TEST_F(UnattendedSyncRunTest, TimeoutAfterTheReplyChangesNothing) {
@@ -501,7 +503,7 @@ TEST_P(RejectedReplyTest, IsReportedAndTheRunEndsByItsTimeout) {
   reply.first_byte = c.first_byte;
   reply.stratum = c.stratum;
   if (c.zero_transmit) {
-    reply.transmit = 0;
+    reply.transmit = UtcTime{};
   }
   Deliver(reply);
 
@@ -765,14 +767,9 @@ class ClockSettingTest : public UnattendedSyncRunTest,
 
 TEST_P(ClockSettingTest, RefusalIsReportedAndChangesNothing) {
   const SettingCase& c = GetParam();
-  // On the 9x family the clock reading runs from its base; a renewed base shows in the reading.
-  system_clock.SetPlatformId(fakes::FakeClock::kPlatformWin9x);
-  system_clock.SetTickCount(1000);
-  clock.TakeBase();  // T1 exactly
-  record.last_time = 40000.5;
+  record.last_time = LocalTime{40000.5};
   system_clock.SetSettingError(c.error);
   StartRun();
-  system_clock.SetTickCount(1000);  // the reply comes in the base's tick: reading = system clock
   DeliverGoodReply();
 
   EXPECT_THAT(system_clock.SystemTimeSettings(), ElementsAre(FieldsAfterT1(100 + 3001)));
@@ -782,18 +779,14 @@ TEST_P(ClockSettingTest, RefusalIsReportedAndChangesNothing) {
   EXPECT_FALSE(reply_timer.Enabled());
   EXPECT_EQ(shell.closes, 1);
 
-  system_clock.SetTickCount(1001);
-  const DateTime reading = clock.UtcNow();
   if (c.error == 0) {
     EXPECT_EQ(offset_label.Text(), "-00:00:03.001");
     EXPECT_EQ(record.last_time, system_clock.LocalNow());
-    EXPECT_EQ(SplitDateTime(reading), FieldsAfterT1(101));  // from the base taken at the reply
   } else {
     EXPECT_THAT(Log(), Not(Contains(kCorrected)));
     EXPECT_EQ(offset_label.Text(), kNotSent);
     EXPECT_EQ(clock_label.Text(), "clock");
-    EXPECT_EQ(record.last_time, 40000.5);
-    EXPECT_EQ(SplitDateTime(reading), FieldsAfterT1(1));  // still from the old base
+    EXPECT_EQ(record.last_time, LocalTime{40000.5});
   }
 }
 
@@ -850,7 +843,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 struct LinkWaitCase {
   const char* name;
-  int dial_result;
+  DialOutcome dial_result;
   int connected_at_query;
   int queries;
   bool dialled_line;
@@ -878,17 +871,18 @@ TEST_P(LinkWaitTest, WorkerWaitsForADialledOrSeenLinkThenGoesOn) {
   EXPECT_EQ(run.DialResult(), c.dial_result);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, LinkWaitTest,
-                         ::testing::Values(LinkWaitCase{"DialledUpAtOnce", drDialled, 1, 1, true},
-                                           LinkWaitCase{"DialledUpLater", drDialled, 3, 3, true},
-                                           LinkWaitCase{"DialledNeverUp", drDialled, 0, 601, true},
-                                           LinkWaitCase{"LinkSeen", drLinkSeen, 2, 2, false},
-                                           LinkWaitCase{"Online", drOnline, 0, 0, false},
-                                           LinkWaitCase{"DialFailed", 691, 0, 0, false}),
-                         [](const auto& test_case) { return std::string(test_case.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Cases, LinkWaitTest,
+    ::testing::Values(LinkWaitCase{"DialledUpAtOnce", DialOutcome::Dialled(), 1, 1, true},
+                      LinkWaitCase{"DialledUpLater", DialOutcome::Dialled(), 3, 3, true},
+                      LinkWaitCase{"DialledNeverUp", DialOutcome::Dialled(), 0, 601, true},
+                      LinkWaitCase{"LinkSeen", DialOutcome::LinkSeen(), 2, 2, false},
+                      LinkWaitCase{"Online", DialOutcome::Online(), 0, 0, false},
+                      LinkWaitCase{"DialFailed", DialOutcome::DialFailed(691), 0, 0, false}),
+    [](const auto& test_case) { return std::string(test_case.param.name); });
 
 TEST_F(SyncRunTest, DialDecisionStopEndsTheRunBeforeAnything) {
-  dial.dial_result = drStop;
+  dial.dial_result = DialOutcome::Stopped();
   StartRun();
   EXPECT_THAT(Log(), IsEmpty());
   EXPECT_THAT(sockets.sent, IsEmpty());
@@ -898,7 +892,7 @@ TEST_F(SyncRunTest, DialDecisionStopEndsTheRunBeforeAnything) {
 }
 
 TEST_F(UnattendedSyncRunTest, UnattendedStartEndsAlsoWhenTheDialStepEndsTheRun) {
-  dial.dial_result = drStop;  // refused: its own message stands
+  dial.dial_result = DialOutcome::Stopped();  // refused: its own message stands
   StartRun();
   EXPECT_EQ(shell.closes, 1);
 
@@ -910,7 +904,7 @@ TEST_F(UnattendedSyncRunTest, UnattendedStartEndsAlsoWhenTheDialStepEndsTheRun) 
 
 struct HangUpCase {
   const char* name;
-  int dial_result;
+  DialOutcome dial_result;
   const char* argument;
   bool reply;  // false: the timeout
   int hang_ups;
@@ -940,12 +934,12 @@ TEST_P(HangUpTest, OnlyALinkThisRunDialledIsHungUp) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, HangUpTest,
-    ::testing::Values(HangUpCase{"ReplyByTheHangUpWorker", drDialled, "", true, 0, 1},
-                      HangUpCase{"ReplyUnattendedAtOnce", drDialled, "-d", true, 1, 0},
-                      HangUpCase{"TimeoutLeavesTheLinkUp", drDialled, "", false, 0, 0},
-                      HangUpCase{"TimeoutUnattended", drDialled, "-d", false, 1, 0},
-                      HangUpCase{"NotDialledReply", drLinkSeen, "-d", true, 0, 0},
-                      HangUpCase{"NotDialledTimeout", drOnline, "-d", false, 0, 0}),
+    ::testing::Values(HangUpCase{"ReplyByTheHangUpWorker", DialOutcome::Dialled(), "", true, 0, 1},
+                      HangUpCase{"ReplyUnattendedAtOnce", DialOutcome::Dialled(), "-d", true, 1, 0},
+                      HangUpCase{"TimeoutLeavesTheLinkUp", DialOutcome::Dialled(), "", false, 0, 0},
+                      HangUpCase{"TimeoutUnattended", DialOutcome::Dialled(), "-d", false, 1, 0},
+                      HangUpCase{"NotDialledReply", DialOutcome::LinkSeen(), "-d", true, 0, 0},
+                      HangUpCase{"NotDialledTimeout", DialOutcome::Online(), "-d", false, 0, 0}),
     [](const auto& test_case) { return std::string(test_case.param.name); });
 
 // --- Relay clients ---

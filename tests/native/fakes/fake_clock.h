@@ -9,33 +9,23 @@
 
 namespace tempiko::fakes {
 
-// A recording clock whose readings the test sets. Local time, zone shift and tick count stand still
-// until the test moves them (or the local time moves on by a step at each reading), so every
-// reading is known in advance. The clock may be read from
+// A recording clock whose readings the test sets. Local time and zone shift stand still until
+// the test moves them (or the local time moves on by a step at each reading), so every reading
+// is known in advance. The clock may be read from
 // a worker thread while the test moves it, hence the lock.
 class FakeClock : public sync::SystemClock {
  public:
   static constexpr double kJapanShift = 0.375;  // nine hours
-  static constexpr int kPlatformNt = 2;
-  static constexpr int kPlatformWin9x = 1;
 
-  sync::DateTime LocalNow() override {
+  sync::LocalTime LocalNow() override {
     std::lock_guard lock(mutex_);
-    const sync::DateTime reading = local_now_;
-    local_now_ += step_per_reading_;
+    const sync::LocalTime reading = local_now_;
+    local_now_ = local_now_ + step_per_reading_;
     return reading;
   }
-  double ZoneShift(sync::DateTime /*local*/) override {
+  double ZoneShift(sync::LocalTime /*local*/) override {
     std::lock_guard lock(mutex_);
     return zone_shift_;
-  }
-  std::uint32_t TickCount() override {
-    std::lock_guard lock(mutex_);
-    return tick_count_;
-  }
-  int PlatformId() override {
-    std::lock_guard lock(mutex_);
-    return platform_id_;
   }
 
   // Records the setting; answers the error the test chose (0: accepted). The readings do not
@@ -43,7 +33,7 @@ class FakeClock : public sync::SystemClock {
   int SetSystemTime(const sync::CalendarFields& utc) override {
     std::lock_guard lock(mutex_);
     system_time_settings_.push_back(utc);
-    utc_at_settings_.push_back(local_now_ - zone_shift_);
+    utc_at_settings_.push_back(sync::UtcTime{local_now_.value - zone_shift_});
     return set_error_;
   }
   int SetLocalTime(const sync::CalendarFields& local) override {
@@ -60,7 +50,7 @@ class FakeClock : public sync::SystemClock {
     return system_time_settings_;
   }
   // The clock's UTC reading at each SetSystemTime.
-  std::vector<sync::DateTime> UtcAtSystemTimeSettings() {
+  std::vector<sync::UtcTime> UtcAtSystemTimeSettings() {
     std::lock_guard lock(mutex_);
     return utc_at_settings_;
   }
@@ -69,7 +59,7 @@ class FakeClock : public sync::SystemClock {
     return local_time_settings_;
   }
 
-  void SetLocalNow(sync::DateTime local) {
+  void SetLocalNow(sync::LocalTime local) {
     std::lock_guard lock(mutex_);
     local_now_ = local;
   }
@@ -83,33 +73,21 @@ class FakeClock : public sync::SystemClock {
     std::lock_guard lock(mutex_);
     zone_shift_ = shift;
   }
-  void SetTickCount(std::uint32_t tick) {
-    std::lock_guard lock(mutex_);
-    tick_count_ = tick;
-  }
-  void SetPlatformId(int id) {
-    std::lock_guard lock(mutex_);
-    platform_id_ = id;
-  }
 
-  // Lets time pass: the local clock and the tick counter move on together (the counter wraps
-  // as the real one does).
+  // Lets time pass: the local clock moves on.
   void Advance(std::uint32_t milliseconds) {
     std::lock_guard lock(mutex_);
-    local_now_ += milliseconds / sync::kMillisecondsPerDay;
-    tick_count_ += milliseconds;
+    local_now_ = local_now_ + milliseconds / sync::kMillisecondsPerDay;
   }
 
  protected:
   std::mutex mutex_;
-  sync::DateTime local_now_ = 43'831.5;  // 2020-01-01 12:00:00 local
+  sync::LocalTime local_now_{43'831.5};  // 2020-01-01 12:00:00 local
   sync::DateTime step_per_reading_ = 0;
   double zone_shift_ = kJapanShift;
-  std::uint32_t tick_count_ = 0;
-  int platform_id_ = kPlatformNt;
   int set_error_ = 0;
   std::vector<sync::CalendarFields> system_time_settings_;
-  std::vector<sync::DateTime> utc_at_settings_;
+  std::vector<sync::UtcTime> utc_at_settings_;
   std::vector<sync::CalendarFields> local_time_settings_;
 };
 

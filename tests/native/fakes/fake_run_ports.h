@@ -4,6 +4,7 @@
 // and the program shell. Each records what the run asked of it.
 
 #include <chrono>
+#include <ostream>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -13,13 +14,41 @@
 #include "sync/program_shell.h"
 #include "sync/relay_queue.h"
 
+namespace tempiko::sync {
+
+// A dial outcome as a test's failure message names it: "Dialled", "DialFailed(680)".
+inline void PrintTo(const DialOutcome& outcome, std::ostream* out) {
+  switch (outcome.kind) {
+    case DialOutcome::Kind::kDialled:
+      *out << "Dialled";
+      break;
+    case DialOutcome::Kind::kStopped:
+      *out << "Stopped";
+      break;
+    case DialOutcome::Kind::kOnline:
+      *out << "Online";
+      break;
+    case DialOutcome::Kind::kLinkSeen:
+      *out << "LinkSeen";
+      break;
+    case DialOutcome::Kind::kDialFailed:
+      *out << "DialFailed";
+      break;
+  }
+  if (outcome.error != 0 || outcome.kind == DialOutcome::Kind::kDialFailed) {
+    *out << "(" << outcome.error << ")";
+  }
+}
+
+}  // namespace tempiko::sync
+
 namespace tempiko::fakes {
 
 class FakeDialLink final : public sync::DialLink {
  public:
-  int dial_result = sync::drOnline;  // what DialEntry answers
-  int connected_at_query = 1;        // the first query that reads connected (0: never)
-  std::string dial_failure;          // when set, DialEntry throws it
+  sync::DialOutcome dial_result = sync::DialOutcome::Online();  // what DialEntry answers
+  int connected_at_query = 1;  // the first query that reads connected (0: never)
+  std::string dial_failure;    // when set, DialEntry throws it
 
   int dial_calls = 0;
   int queries = 0;
@@ -27,7 +56,7 @@ class FakeDialLink final : public sync::DialLink {
   int hang_ups = 0;
   int hang_up_workers = 0;
 
-  int DialEntry(sync::RunFor) override {
+  sync::DialOutcome DialEntry(sync::RunFor) override {
     ++dial_calls;
     if (!dial_failure.empty()) {
       throw std::runtime_error(dial_failure);

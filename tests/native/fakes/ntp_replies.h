@@ -1,7 +1,7 @@
 #pragma once
 
 // Server replies as the tests need them: a 48-byte NTP message built from its fields, with the
-// timestamps given as UTC date-time values.
+// timestamps given as UTC instants.
 
 #include <array>
 #include <cstddef>
@@ -20,18 +20,18 @@ struct NtpReplyFields {
   std::uint8_t poll = 6;
   std::uint8_t precision = 0xEC;  // -20
   std::array<std::uint8_t, 4> reference_id{};
-  // UTC date-time values; 0 leaves the field's eight bytes zero.
-  sync::DateTime reference = 0;
-  sync::DateTime originate = 0;
-  sync::DateTime receive = 0;
-  sync::DateTime transmit = 0;
+  // A value of 0 leaves the field's eight bytes zero.
+  sync::UtcTime reference{};
+  sync::UtcTime originate{};
+  sync::UtcTime receive{};
+  sync::UtcTime transmit{};
 };
 
 // Writes the value, rounded to the millisecond, as an NTP timestamp: the fraction is truncated
 // to units of 2^-32 s, which converts back to the same millisecond.
-inline void PutNtpTimestamp(sync::MessageBuffer& message, std::size_t offset, sync::DateTime utc) {
+inline void PutNtpTimestamp(sync::MessageBuffer& message, std::size_t offset, sync::UtcTime utc) {
   constexpr std::int64_t kMsFrom1900To1899 = 2 * 86'400'000LL;
-  const std::int64_t ms = sync::ToMilliseconds(utc) - kMsFrom1900To1899;
+  const std::int64_t ms = sync::ToMilliseconds(utc.value) - kMsFrom1900To1899;
   const auto seconds = static_cast<std::uint32_t>(ms / 1000);
   const auto fraction =
       static_cast<std::uint32_t>((static_cast<std::uint64_t>(ms % 1000) << 32) / 1000);
@@ -52,14 +52,14 @@ inline sync::MessageBuffer BuildNtpReply(const NtpReplyFields& fields) {
   for (std::size_t i = 0; i < fields.reference_id.size(); ++i) {
     message[sync::ntp_field::kReferenceId + i] = fields.reference_id[i];
   }
-  const std::array<std::pair<std::size_t, sync::DateTime>, 4> stamps = {{
+  const std::array<std::pair<std::size_t, sync::UtcTime>, 4> stamps = {{
       {sync::ntp_field::kReferenceTimestamp, fields.reference},
       {sync::ntp_field::kOriginateTimestamp, fields.originate},
       {sync::ntp_field::kReceiveTimestamp, fields.receive},
       {sync::ntp_field::kTransmitTimestamp, fields.transmit},
   }};
   for (const auto& [offset, value] : stamps) {
-    if (value != 0) {
+    if (value.value != 0) {
       PutNtpTimestamp(message, offset, value);
     }
   }

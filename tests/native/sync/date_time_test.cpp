@@ -1,7 +1,9 @@
 #include "sync/date_time.h"
 
 #include <cmath>
+#include <concepts>
 #include <limits>
+#include <type_traits>
 
 #include <gtest/gtest.h>
 
@@ -9,6 +11,29 @@ namespace tempiko::sync {
 namespace {
 
 constexpr DateTime kNewYear2020 = 43'831.0;  // 2020-01-01 00:00:00
+
+// UTC and local time never pass for each other: neither converts into the other nor comes
+// from a bare value unasked, they are neither compared nor subtracted across the scales, and
+// two instants are never added. A duration moves an instant within its scale.
+template <typename A, typename B>
+concept Subtractable = requires(A a, B b) {
+  a - b;
+};
+template <typename A, typename B>
+concept Addable = requires(A a, B b) {
+  a + b;
+};
+
+static_assert(!std::is_convertible_v<UtcTime, LocalTime>);
+static_assert(!std::is_convertible_v<LocalTime, UtcTime>);
+static_assert(!std::is_convertible_v<DateTime, UtcTime>);
+static_assert(!std::is_convertible_v<DateTime, LocalTime>);
+static_assert(!std::equality_comparable_with<UtcTime, LocalTime>);
+static_assert(!Subtractable<UtcTime, LocalTime> && !Subtractable<LocalTime, UtcTime>);
+static_assert(!Addable<UtcTime, UtcTime> && !Addable<UtcTime, LocalTime>);
+static_assert(std::is_same_v<decltype(UtcTime{} - UtcTime{}), DateTime>);
+static_assert(std::is_same_v<decltype(LocalTime{} + 0.5), LocalTime>);
+static_assert(std::is_same_v<decltype(UtcTime{} - 0.5), UtcTime>);
 
 struct SplitCase {
   const char* name;

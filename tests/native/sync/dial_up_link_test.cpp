@@ -52,10 +52,10 @@ class FakeDialView final : public DialView {
 class DialUpLinkTest : public ::testing::Test {
  protected:
   // The decision as the worker takes it.
-  int Decide(RunFor run_for = RunFor::kThisComputer) {
-    int result = -1;
+  DialOutcome Decide(RunFor run_for = RunFor::kThisComputer) {
+    std::optional<DialOutcome> result;
     workers.Start([&] { result = link.DialEntry(run_for); });
-    return result;
+    return result.value();
   }
 
   void TearDown() override { EXPECT_THAT(roles.violations, IsEmpty()); }
@@ -81,7 +81,7 @@ struct DecisionCase {
   std::optional<std::string> user_answer{};
   std::optional<std::string> password_answer{};
   std::map<std::string, fakes::FakeRemoteAccess::DialOutcome> outcomes{};
-  int result = 0;
+  DialOutcome result{};
   std::vector<std::string> dialler_calls{};
   std::vector<std::string> view_calls{};  // but ChosenEntry and ListedEntries
   std::string dialled_user = "";
@@ -129,37 +129,37 @@ const fakes::FakeRemoteAccess::SavedParameters kSavedBoth{
 INSTANTIATE_TEST_SUITE_P(
     Cases, DialDecisionTest,
     ::testing::Values(
-        DecisionCase{.name = "Lan", .chosen = kLanEntry, .result = drOnline},
+        DecisionCase{.name = "Lan", .chosen = kLanEntry, .result = DialOutcome::Online()},
         DecisionCase{.name = "ListedEntryOnlineServesAnyChoice",
                      .chosen = "Office",
                      .online = {{0x55, "Elsewhere"}, {kHomeLink, "Home"}},
-                     .result = drOnline,
+                     .result = DialOutcome::Online(),
                      .dialler_calls = {"Connections"}},
         DecisionCase{.name = "OnlineTestComesBeforeTheEmptyText",
                      .chosen = "",
                      .online = {{kHomeLink, "Home"}},
-                     .result = drOnline,
+                     .result = DialOutcome::Online(),
                      .dialler_calls = {"Connections"}},
         DecisionCase{.name = "EmptyTextOffline",
                      .chosen = "",
-                     .result = drStop,
+                     .result = DialOutcome::Stopped(),
                      .dialler_calls = {"Connections"},
                      .view_calls = {"NoEntryChosen"}},
         DecisionCase{.name = "AClientsRunNeverDials",
                      .chosen = "Office",
                      .run_for = RunFor::kRelayClients,
                      .saved = {{"Office", kSavedBoth}},
-                     .result = drStop,
+                     .result = DialOutcome::Stopped(),
                      .dialler_calls = {"Connections"}},
         DecisionCase{.name = "UnknownEntryShowsTheDiallersText",
                      .chosen = "Typed",
-                     .result = drStop,
+                     .result = DialOutcome::Stopped(),
                      .dialler_calls = {"Connections", "GetDialParameters Typed", "ErrorText 623"},
                      .view_calls = {"DialStatus ｴﾝﾄﾘが見つかりません"}},
         DecisionCase{.name = "SavedCredentialsDialWithoutPrompts",
                      .chosen = "Office",
                      .saved = {{"Office", kSavedBoth}},
-                     .result = drDialled,
+                     .result = DialOutcome::Dialled(),
                      .dialler_calls = {"Connections", "GetDialParameters Office", "Dial Office"},
                      .view_calls = {"DialStatus Dialing...", "DialStatus Connected"},
                      .dialled_user = "taro",
@@ -167,7 +167,7 @@ INSTANTIATE_TEST_SUITE_P(
         DecisionCase{.name = "MissingUserNameIsAskedCancelDialsEmpty",
                      .chosen = "Office",
                      .saved = {{"Office", {.password = "secret", .password_retrieved = true}}},
-                     .result = drDialled,
+                     .result = DialOutcome::Dialled(),
                      .dialler_calls = {"Connections", "GetDialParameters Office", "Dial Office"},
                      .view_calls = {"AskUserName", "DialStatus Dialing...", "DialStatus Connected"},
                      .dialled_password = "secret"},
@@ -175,7 +175,7 @@ INSTANTIATE_TEST_SUITE_P(
                      .chosen = "Office",
                      .saved = {{"Office", {.user_name = "taro", .password_retrieved = true}}},
                      .password_answer = "typed",
-                     .result = drDialled,
+                     .result = DialOutcome::Dialled(),
                      .dialler_calls = {"Connections", "GetDialParameters Office", "Dial Office"},
                      .view_calls = {"AskPassword", "DialStatus Dialing...", "DialStatus Connected"},
                      .dialled_user = "taro",
@@ -184,7 +184,7 @@ INSTANTIATE_TEST_SUITE_P(
                      .chosen = "Office",
                      .saved = {{"Office", {.password_retrieved = false}}},
                      .user_answer = "hanako",
-                     .result = drDialled,
+                     .result = DialOutcome::Dialled(),
                      .dialler_calls = {"Connections", "GetDialParameters Office", "Dial Office"},
                      .view_calls = {"AskUserName", "DialStatus Dialing...", "DialStatus Connected"},
                      .dialled_user = "hanako"},
@@ -193,7 +193,7 @@ INSTANTIATE_TEST_SUITE_P(
             .chosen = "Office",
             .saved = {{"Office", kSavedBoth}},
             .outcomes = {{"Office", {.result = 680, .handle = 0x99}}},
-            .result = 680,
+            .result = DialOutcome::DialFailed(680),
             .dialler_calls = {"Connections", "GetDialParameters Office", "Dial Office",
                               "HangUp 153", "ErrorText 680"},
             .view_calls = {"DialStatus Dialing...", "DialStatus ダイヤルトーンがありません"},
@@ -204,12 +204,24 @@ INSTANTIATE_TEST_SUITE_P(
             .chosen = "Office",
             .saved = {{"Office", kSavedBoth}},
             .outcomes = {{"Office", {.result = 680, .handle = 0}}},
-            .result = 680,
+            .result = DialOutcome::DialFailed(680),
             .dialler_calls = {"Connections", "GetDialParameters Office", "Dial Office",
                               "ErrorText 680"},
             .view_calls = {"DialStatus Dialing...", "DialStatus ダイヤルトーンがありません"},
             .dialled_user = "taro",
-            .dialled_password = "secret"}),
+            .dialled_password = "secret"},
+        // The dialler's codes are its own: a failure numbered like one of the decision's
+        // answers is still a failure.
+        DecisionCase{.name = "FailedDialWithASmallCodeIsStillAFailure",
+                     .chosen = "Office",
+                     .saved = {{"Office", kSavedBoth}},
+                     .outcomes = {{"Office", {.result = 2, .handle = 0}}},
+                     .result = DialOutcome::DialFailed(2),
+                     .dialler_calls = {"Connections", "GetDialParameters Office", "Dial Office",
+                                       "ErrorText 2"},
+                     .view_calls = {"DialStatus Dialing...", "DialStatus "},
+                     .dialled_user = "taro",
+                     .dialled_password = "secret"}),
     [](const auto& test_case) { return std::string(test_case.param.name); });
 
 TEST_F(DialUpLinkTest, ALinkTheWatcherSawIsUsedWithoutAsking) {
@@ -219,7 +231,7 @@ TEST_F(DialUpLinkTest, ALinkTheWatcherSawIsUsedWithoutAsking) {
   dialler.calls.clear();
   view.chosen = "Office";
 
-  EXPECT_EQ(Decide(), drLinkSeen);
+  EXPECT_EQ(Decide(), DialOutcome::LinkSeen());
   EXPECT_THAT(dialler.calls, IsEmpty());
   EXPECT_THAT(view.calls, IsEmpty());
 }
@@ -228,14 +240,14 @@ TEST_F(DialUpLinkTest, TheOnlineLinkBecomesTheLinkActedOn) {
   view.chosen = "Office";
   view.listed = kListed;
   dialler.connections = {{kHomeLink, "Home"}, {0x55, "NotListed"}};
-  EXPECT_EQ(Decide(), drOnline);
+  EXPECT_EQ(Decide(), DialOutcome::Online());
   EXPECT_EQ(link.Connection(), kHomeLink);
 }
 
 TEST_F(DialUpLinkTest, TheDialledParametersAreWipedOnceTheDialReturns) {
   view.chosen = "Office";
   dialler.saved = {{"Office", kSavedBoth}};
-  EXPECT_EQ(Decide(), drDialled);
+  EXPECT_EQ(Decide(), DialOutcome::Dialled());
   // What the decision holds is gone; only the dialler's copy (a test's record) remains.
   ASSERT_EQ(dialler.dialled.size(), 1u);
   for (const std::string& call : view.calls) {
@@ -272,7 +284,7 @@ TEST_F(DialUpLinkTest, WatcherAsksForOneRunPerLinkThatComesOnline) {
 TEST_F(DialUpLinkTest, HangUpWorkerHangsUpAndThenLogs) {
   view.chosen = "Office";
   dialler.saved = {{"Office", kSavedBoth}};
-  ASSERT_EQ(Decide(), drDialled);
+  ASSERT_EQ(Decide(), DialOutcome::Dialled());
   const ConnectionHandle dialled = link.Connection();
   dialler.calls.clear();
   view.calls.clear();

@@ -15,12 +15,12 @@ namespace {
 using fakes::BuildNtpReply;
 using fakes::NtpReplyFields;
 
-DateTime Utc(int hour, int minute, int second, int millisecond) {
-  return EncodeDateTime({2020, 1, 1, hour, minute, second, millisecond});
+UtcTime Utc(int hour, int minute, int second, int millisecond) {
+  return UtcTime{EncodeDateTime({2020, 1, 1, hour, minute, second, millisecond})};
 }
 
-const DateTime kT1 = Utc(12, 0, 0, 0);
-DateTime AfterT1(int ms) {
+const UtcTime kT1 = Utc(12, 0, 0, 0);
+UtcTime AfterT1(int ms) {
   return kT1 + ms / kMillisecondsPerDay;
 }
 
@@ -38,10 +38,10 @@ TEST(ExchangeTest, WorkedExampleGivesDelayAndOffset) {
   // The server's clock is 3 s ahead; 100 ms on the way, 2 ms of them at the server.
   const DecodedReply reply = Exchange(3050, 3052, 100);
   EXPECT_EQ(reply.t1, kT1);
-  EXPECT_EQ(ToMilliseconds(reply.t2), ToMilliseconds(AfterT1(3050)));
-  EXPECT_EQ(ToMilliseconds(reply.t3), ToMilliseconds(AfterT1(3052)));
+  EXPECT_EQ(ToMilliseconds(reply.t2.value), ToMilliseconds(AfterT1(3050).value));
+  EXPECT_EQ(ToMilliseconds(reply.t3.value), ToMilliseconds(AfterT1(3052).value));
   EXPECT_EQ(reply.t4, AfterT1(100));
-  EXPECT_EQ(ToMilliseconds(reply.reference), ToMilliseconds(Utc(11, 0, 0, 0)));
+  EXPECT_EQ(ToMilliseconds(reply.reference.value), ToMilliseconds(Utc(11, 0, 0, 0).value));
   EXPECT_EQ(ToMilliseconds(reply.delay), 98);
   EXPECT_EQ(ToMilliseconds(reply.offset), 3001);
   EXPECT_TRUE(reply.usable);
@@ -117,7 +117,7 @@ TEST_P(UnusableReplyTest, IsRejectedWhateverItsTimestampsSay) {
   fields.first_byte = c.first_byte;
   fields.stratum = c.stratum;
   fields.receive = AfterT1(5);
-  fields.transmit = c.zero_transmit ? 0 : AfterT1(5);
+  fields.transmit = c.zero_transmit ? UtcTime{} : AfterT1(5);
   const DecodedReply reply = DecodeReply(BuildNtpReply(fields), kT1, AfterT1(10));
   EXPECT_FALSE(reply.usable);
   EXPECT_EQ(Judge(reply, 0), Verdict::kRejected);

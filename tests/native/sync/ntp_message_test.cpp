@@ -67,8 +67,9 @@ class NtpTimeToDateTimeTest : public ::testing::TestWithParam<TimestampCase> {};
 TEST_P(NtpTimeToDateTimeTest, ConvertsEveryTimestampField) {
   for (std::size_t offset : {ntp_field::kReferenceTimestamp, ntp_field::kReceiveTimestamp,
                              ntp_field::kTransmitTimestamp}) {
-    EXPECT_EQ(SplitDateTime(NtpTimeToDateTime(BufferWithField(offset, GetParam().field), offset)),
-              GetParam().utc)
+    EXPECT_EQ(
+        SplitDateTime(NtpTimeToDateTime(BufferWithField(offset, GetParam().field), offset).value),
+        GetParam().utc)
         << "offset " << offset;
   }
 }
@@ -99,9 +100,9 @@ INSTANTIATE_TEST_SUITE_P(Fields, NtpTimeToDateTimeTest, ::testing::ValuesIn(kTim
 
 TEST(NtpTimeToDateTimeValueTest, IsTheExactDayCount) {
   const Field half_second = {0xE1, 0xB6, 0x5F, 0x80, 0x80, 0x00, 0x00, 0x00};
-  EXPECT_DOUBLE_EQ(NtpTimeToDateTime(BufferWithField(32, half_second), 32),
+  EXPECT_DOUBLE_EQ(NtpTimeToDateTime(BufferWithField(32, half_second), 32).value,
                    (3'786'825'600.0 + 0.5) / 86'400.0 + 2.0);
-  EXPECT_EQ(NtpTimeToDateTime(BufferWithField(40, Field{}), 40), 2.0);
+  EXPECT_EQ(NtpTimeToDateTime(BufferWithField(40, Field{}), 40), UtcTime{2.0});
 }
 
 TEST(NtpTimeToDateTimeValueTest, RefusesAFieldOutsideTheMessage) {

@@ -13,12 +13,13 @@ namespace {
 
 using sync::DateTime;
 using sync::EncodeDateTime;
+using sync::LocalTime;
 
 // Reads only: no test ever sets the machine's clock.
 TEST(PosixClockTest, LocalNowLessTheZoneShiftIsTheUtcTime) {
   PosixClock clock;
-  const DateTime local = clock.LocalNow();
-  const DateTime utc = local - clock.ZoneShift(local);
+  const LocalTime local = clock.LocalNow();
+  const DateTime utc = local.value - clock.ZoneShift(local);
   const DateTime expected = 25'569.0 + static_cast<double>(std::time(nullptr)) / 86'400.0;
   EXPECT_NEAR(utc, expected, 5.0 / 86'400.0);
 }
@@ -51,21 +52,21 @@ class PosixClockZoneTest : public ::testing::Test {
 
 TEST_F(PosixClockZoneTest, JapanIsNineHoursAhead) {
   UseZone("JST-9");
-  EXPECT_DOUBLE_EQ(clock_.ZoneShift(EncodeDateTime({2020, 1, 1, 12})), 0.375);
-  EXPECT_DOUBLE_EQ(clock_.ZoneShift(EncodeDateTime({2020, 7, 1, 12})), 0.375);
+  EXPECT_DOUBLE_EQ(clock_.ZoneShift(LocalTime{EncodeDateTime({2020, 1, 1, 12})}), 0.375);
+  EXPECT_DOUBLE_EQ(clock_.ZoneShift(LocalTime{EncodeDateTime({2020, 7, 1, 12})}), 0.375);
 }
 
 TEST_F(PosixClockZoneTest, FollowsDaylightSavingAtTheGivenLocalTime) {
   UseZone("CET-1CEST,M3.5.0,M10.5.0/3");
-  EXPECT_DOUBLE_EQ(clock_.ZoneShift(EncodeDateTime({2020, 1, 15, 12})), 1.0 / 24);
-  EXPECT_DOUBLE_EQ(clock_.ZoneShift(EncodeDateTime({2020, 7, 15, 12})), 2.0 / 24);
+  EXPECT_DOUBLE_EQ(clock_.ZoneShift(LocalTime{EncodeDateTime({2020, 1, 15, 12})}), 1.0 / 24);
+  EXPECT_DOUBLE_EQ(clock_.ZoneShift(LocalTime{EncodeDateTime({2020, 7, 15, 12})}), 2.0 / 24);
 }
 
 TEST_F(PosixClockZoneTest, LocalNowIsInTheLocalZone) {
   UseZone("UTC0");
-  const DateTime utc = clock_.LocalNow();
+  const LocalTime utc = clock_.LocalNow();
   UseZone("JST-9");
-  const DateTime japan = clock_.LocalNow();
+  const LocalTime japan = clock_.LocalNow();
   EXPECT_NEAR(japan - utc, 0.375, 5.0 / 86'400.0);
 }
 

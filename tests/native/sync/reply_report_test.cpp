@@ -24,13 +24,13 @@ using ::testing::ElementsAre;
 using ::testing::Not;
 using ::testing::StartsWith;
 
-DateTime Utc(int hour, int minute, int second, int millisecond) {
-  return EncodeDateTime({2020, 1, 1, hour, minute, second, millisecond});
+UtcTime Utc(int hour, int minute, int second, int millisecond) {
+  return UtcTime{EncodeDateTime({2020, 1, 1, hour, minute, second, millisecond})};
 }
 
-const DateTime kT1 = Utc(12, 0, 0, 0);
-const DateTime kReceive = Utc(12, 0, 3, 50);
-const DateTime kTransmit = Utc(12, 0, 3, 52);
+const UtcTime kT1 = Utc(12, 0, 0, 0);
+const UtcTime kReceive = Utc(12, 0, 3, 50);
+const UtcTime kTransmit = Utc(12, 0, 3, 52);
 
 class ReplyReportTest : public ::testing::Test {
  protected:
@@ -82,7 +82,7 @@ TEST_F(ReplyReportTest, StratumOneReplyIsReportedLineByLine) {
 
 TEST_F(ReplyReportTest, ZeroReferenceTimestampShowsTheNtpEpochDateAlone) {
   NtpReplyFields fields = Reply();
-  fields.reference = 0;
+  fields.reference = UtcTime{};
   Show(fields);
   EXPECT_EQ(ValueOf("Reference Timestamp(UTC):"), "1900/01/01.000");
 }
@@ -114,7 +114,7 @@ TEST_P(ReplyHeaderTest, FieldsAreReportedAsTheyAreAndDecideAcceptance) {
   fields.poll = c.poll;
   fields.precision = c.precision;
   if (c.zero_transmit) {
-    fields.transmit = 0;
+    fields.transmit = UtcTime{};
   }
 
   EXPECT_EQ(Show(fields), c.accepted);

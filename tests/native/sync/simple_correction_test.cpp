@@ -11,11 +11,11 @@ namespace {
 
 using ::testing::ElementsAre;
 
-constexpr DateTime kNoon = 43'831.5;  // 2020-01-01 12:00:00 local
+constexpr LocalTime kNoon{43'831.5};  // 2020-01-01 12:00:00 local
 constexpr DateTime kOneMs = 1 / kMillisecondsPerDay;
 
-DateTime At(int hour, int minute, int second, int millisecond = 0) {
-  return EncodeDateTime({2020, 1, 1, hour, minute, second, millisecond});
+LocalTime At(int hour, int minute, int second, int millisecond = 0) {
+  return LocalTime{EncodeDateTime({2020, 1, 1, hour, minute, second, millisecond})};
 }
 
 class SimpleCorrectionTest : public ::testing::Test {
@@ -29,13 +29,13 @@ class SimpleCorrectionTest : public ::testing::Test {
 
 TEST_F(SimpleCorrectionTest, ZeroCorrectionSetsTheNearestWholeMinute) {
   const struct {
-    DateTime now;
+    LocalTime now;
     CalendarFields set;
   } cases[] = {
       {At(12, 34, 29, 400), {2020, 1, 1, 12, 34, 0, 0}},
       {At(12, 34, 29) + 999.6 * kOneMs, {2020, 1, 1, 12, 35, 0, 0}},  // rounds to 30.000 first
       {At(12, 34, 30), {2020, 1, 1, 12, 35, 0, 0}},
-      {EncodeDateTime({2020, 12, 31, 23, 59, 45, 0}), {2021, 1, 1, 0, 0, 0, 0}},
+      {LocalTime{EncodeDateTime({2020, 12, 31, 23, 59, 45, 0})}, {2021, 1, 1, 0, 0, 0, 0}},
   };
   for (const auto& c : cases) {
     fakes::FakeClock clock;
@@ -50,19 +50,10 @@ TEST_F(SimpleCorrectionTest, ZeroCorrectionSetsTheNearestWholeMinute) {
   }
 }
 
-TEST_F(SimpleCorrectionTest, ZeroCorrectionTakesANewBaseForTheClockReading) {
-  clock_.SetPlatformId(fakes::FakeClock::kPlatformWin9x);
-  clock_.SetTickCount(5000);
-  clock_.SetLocalNow(kNoon);
-  correction_.ZeroCorrection();
-  clock_.SetTickCount(5100);
-  EXPECT_DOUBLE_EQ(reader_.ClockNow(), kNoon + 100 * kOneMs);
-}
-
 TEST_F(SimpleCorrectionTest, DriftCorrectionMovesTheClockByTheRateTimesTheDays) {
   const struct {
     int rate;
-    DateTime since;
+    LocalTime since;
     std::vector<CalendarFields> set;
   } cases[] = {
       {1000, kNoon - 2, {{2020, 1, 1, 12, 0, 2, 0}}},
@@ -91,7 +82,7 @@ TEST_F(SimpleCorrectionTest, ARefusedSettingIsReportedAndRenewsNothing) {
     correction_.ZeroCorrection();
     correction_.ApplySimpleCorrection(kNoon - 1, 1000);
     EXPECT_THAT(refusals_, ElementsAre(error, error));
-    EXPECT_EQ(record_.last_time, 0);
+    EXPECT_EQ(record_.last_time, LocalTime{});
     EXPECT_FALSE(record_.has_last_time);
   }
 }
@@ -101,7 +92,7 @@ TEST_F(SimpleCorrectionTest, TheSimpleCorrectionStart) {
   // No drift rate: nothing happens and the window stays.
   EXPECT_FALSE(RunSimpleCorrectionStart(correction_, 0, {kNoon - 1, true}));
   // A rate but no LastTime: no correction, the window closes.
-  EXPECT_TRUE(RunSimpleCorrectionStart(correction_, 500, {0, false}));
+  EXPECT_TRUE(RunSimpleCorrectionStart(correction_, 500, {LocalTime{}, false}));
   EXPECT_TRUE(clock_.LocalTimeSettings().empty());
   // A rate and a LastTime a day ago: corrected, and the window closes.
   record_ = {kNoon - 1, true};

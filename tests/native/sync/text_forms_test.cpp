@@ -21,7 +21,7 @@ class InstantTextTest : public ::testing::Test {
 
 TEST_F(InstantTextTest, AllZeroTimestampIsTheDateAloneAndZeroMilliseconds) {
   const MessageBuffer zeros{};
-  const DateTime value = NtpTimeToDateTime(zeros, ntp_field::kTransmitTimestamp);
+  const DateTime value = NtpTimeToDateTime(zeros, ntp_field::kTransmitTimestamp).value;
   EXPECT_EQ(DateTimeText(value, locale_), "1900/01/01");
   EXPECT_EQ(InstantText(value, locale_), "1900/01/01.000");
 }
