@@ -79,12 +79,8 @@ MainForm::MainForm(const MainFormPorts& ports)
       simple_correction_(clock_, record_,
                          [this](int error) { ShowStatus(ClockSettingFailureText(error)); }),
       startup_(ports.startup, c_.status_bar) {
-  client_endpoint_.RemotePort = kNtpPort;
   client_endpoint_.SetLocalPort(kClientPort);
-  relay_endpoint_.RemotePort = kClientPort;
   relay_endpoint_.SetLocalPort(kNtpPort);
-  // Client addresses are dotted, so no lookup ever fails; should one, the send is abandoned.
-  relay_endpoint_.OnInvalidHost = [](bool&) { throw EAbort(); };
 
   c_.connect_button.OnClick = [this] { OnConnectClick(); };
   clock_timer_.OnTimer = [this] { OnClockTick(); };
@@ -97,7 +93,6 @@ MainForm::MainForm(const MainFormPorts& ports)
 MainForm::~MainForm() {
   clock_timer_.SetEnabled(false);  // its ticks may be asked on another thread: stopped first
   relay_endpoint_.OnDataReceived = nullptr;
-  relay_endpoint_.OnInvalidHost = nullptr;
   c_.connect_button.OnClick = nullptr;
   clock_timer_.OnTimer = nullptr;
   period_timer_.OnTimer = nullptr;

@@ -1,7 +1,5 @@
 #include "sync/run_state.h"
 
-#include "sync/ntp_message.h"
-
 namespace tempiko::sync {
 
 std::optional<std::uint64_t> RunState::Begin(const std::string& server_text, RunFor run_for) {
@@ -38,18 +36,10 @@ void RunState::SetDialResult(int dial_result) {
   dial_result_ = dial_result;
 }
 
-void RunState::SetServer(const std::string& address_text, net::Ipv4Address address) {
+void RunState::SetServer(const std::string& address_text, const net::AwaitedSender& server) {
   std::lock_guard lock(lock_);
   server_address_text_ = address_text;
-  server_address_ = address;
-}
-
-void RunState::ExpectReply(DateTime before_send) {
-  std::lock_guard lock(lock_);
-  t1_ = before_send;
-  if (phase_ == Phase::kWorking) {
-    phase_ = Phase::kAwaitingReply;
-  }
+  server_ = server;
 }
 
 void RunState::RecordSend(DateTime t1) {
@@ -61,9 +51,9 @@ void RunState::RecordSend(DateTime t1) {
 }
 
 std::optional<RunState::AwaitedRun> RunState::AwaitingReplyFrom(net::Ipv4Address address,
-                                                                int port) const {
+                                                                std::uint16_t port) const {
   std::lock_guard lock(lock_);
-  if (phase_ != Phase::kAwaitingReply || port != kNtpServerPort || address != server_address_) {
+  if (phase_ != Phase::kAwaitingReply || !server_.Matches(address, port)) {
     return std::nullopt;
   }
   return AwaitedRun{t1_, dial_result_, run_for_};

@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "net/socket_layer.h"
+#include "net/awaited_sender.h"
 #include "sync/date_time.h"
 #include "sync/dial_link.h"
 #include "sync/run_for.h"
@@ -37,17 +37,17 @@ class RunState {
   std::string ServerText() const;
   RunFor Purpose() const;
   void SetDialResult(int dial_result);
-  // The server's address as it is shown (as typed, or as looked up) and its value.
-  void SetServer(const std::string& address_text, net::Ipv4Address address);
-  // Right before the send: from now on the server's reply is awaited, with the instant before
-  // the send as T1 until RecordSend takes the send's own instant. A fast reply may be handled
-  // on the window thread before the endpoint reports the send.
-  void ExpectReply(DateTime before_send);
+  // The server's address as it is shown (as typed, or as looked up), and the sender its reply
+  // comes from.
+  void SetServer(const std::string& address_text, const net::AwaitedSender& server);
+  // The request leaves at `t1`: from now on its reply is awaited. Told by the socket layer
+  // with the instant it read right before handing the datagram to the system, and before the
+  // hand-over, so a reply handled on the window thread before the worker returns from the
+  // send (a server on the LAN, a busy machine) finds its T1 here already.
   void RecordSend(DateTime t1);
 
   // Window thread: the awaiting run, if the datagram from address:port is its server's reply.
-  // Addresses are compared as values.
-  std::optional<AwaitedRun> AwaitingReplyFrom(net::Ipv4Address address, int port) const;
+  std::optional<AwaitedRun> AwaitingReplyFrom(net::Ipv4Address address, std::uint16_t port) const;
   // The awaiting run, whatever sent what.
   std::optional<AwaitedRun> AwaitingReply() const;
   // Whether `run_number` is the latest run and still awaits its reply.
@@ -70,7 +70,7 @@ class RunState {
   RunFor run_for_ = RunFor::kThisComputer;
   std::string server_text_;
   std::string server_address_text_;
-  net::Ipv4Address server_address_ = 0;
+  net::AwaitedSender server_;
   DateTime t1_ = 0;
 };
 
