@@ -3,6 +3,7 @@
 #include <chrono>
 #include <exception>
 #include <optional>
+#include <span>
 
 #include "base/errors.h"
 #include "sync/ntp_message.h"
@@ -100,7 +101,8 @@ bool SyncWorker::SendRequest(bool dial_failed) {
   MessageBuffer message;
   BuildRequest(message);
   ports_.window.Post([&view, dial_failed] { view.RequestSending(dial_failed); });
-  // A dotted text padded past the length a destination may have is refused, parse as it may.
+  // A destination's text has at most 130 characters: a longer one (a dotted text padded with
+  // zeros, which still parses) is refused. A looked-up address is always short.
   if (request.server_address.size() > kMaxAddressTextLength) {
     throw net::UdpSocketError("Host Lookup Canceled");
   }
