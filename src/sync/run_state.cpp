@@ -42,21 +42,28 @@ void RunState::SetServer(const std::string& address_text, const net::AwaitedSend
   server_ = server;
 }
 
-void RunState::RecordSend(DateTime t1) {
+void RunState::ExpectReply() {
   std::lock_guard lock(lock_);
-  t1_ = t1;
+  sent_ = false;
   if (phase_ == Phase::kWorking) {
     phase_ = Phase::kAwaitingReply;
   }
 }
 
+void RunState::RecordSend(DateTime t1) {
+  t1_.store(t1, std::memory_order_relaxed);
+  sent_.store(true, std::memory_order_release);
+}
+
 std::optional<RunState::AwaitedRun> RunState::AwaitingReplyFrom(net::Ipv4Address address,
                                                                 std::uint16_t port) const {
   std::lock_guard lock(lock_);
-  if (phase_ != Phase::kAwaitingReply || !server_.Matches(address, port)) {
+  // Nothing is the reply before the request has left.
+  if (phase_ != Phase::kAwaitingReply || !sent_.load(std::memory_order_acquire) ||
+      !server_.Matches(address, port)) {
     return std::nullopt;
   }
-  return AwaitedRun{t1_, dial_result_, run_for_};
+  return AwaitedRun{t1_.load(std::memory_order_relaxed), dial_result_, run_for_};
 }
 
 std::optional<RunState::AwaitedRun> RunState::AwaitingReply() const {
@@ -64,7 +71,7 @@ std::optional<RunState::AwaitedRun> RunState::AwaitingReply() const {
   if (phase_ != Phase::kAwaitingReply) {
     return std::nullopt;
   }
-  return AwaitedRun{t1_, dial_result_, run_for_};
+  return AwaitedRun{t1_.load(), dial_result_, run_for_};
 }
 
 bool RunState::StillAwaiting(std::uint64_t run_number) const {
@@ -93,8 +100,7 @@ std::string RunState::ServerAddress() const {
 }
 
 DateTime RunState::T1() const {
-  std::lock_guard lock(lock_);
-  return t1_;
+  return t1_.load();
 }
 
 }  // namespace tempiko::sync

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <mutex>
 #include <optional>
@@ -13,7 +14,8 @@
 namespace tempiko::sync {
 
 // The state of the synchronisation run, shared by the window thread and the run's worker.
-// Every access takes the lock; nothing outside reaches the fields.
+// Every access but the recording of T1 (see RecordSend) takes the lock; nothing outside
+// reaches the fields.
 //
 // One run at a time: Begin refuses while a run is in progress, so a reply is only ever judged
 // against the send instant of its own run.
@@ -40,10 +42,13 @@ class RunState {
   // The server's address as it is shown (as typed, or as looked up), and the sender its reply
   // comes from.
   void SetServer(const std::string& address_text, const net::AwaitedSender& server);
-  // The request leaves at `t1`: from now on its reply is awaited. Told by the socket layer
-  // with the instant it read right before handing the datagram to the system, and before the
-  // hand-over, so a reply handled on the window thread before the worker returns from the
-  // send (a server on the LAN, a busy machine) finds its T1 here already.
+  // Right before the send: the server's reply is awaited from the moment the request leaves.
+  void ExpectReply();
+  // The request leaves at `t1`, the one reading of T1: told by the socket layer with the
+  // instant it read right before handing the datagram to the system, and before the hand-over,
+  // so a reply handled on the window thread before the worker returns from the send (a server
+  // on the LAN, a busy machine) finds its T1 here already. It takes no lock: waiting for one
+  // here would hold the datagram back after its instant was read. Any thread.
   void RecordSend(DateTime t1);
 
   // Window thread: the awaiting run, if the datagram from address:port is its server's reply.
@@ -71,7 +76,8 @@ class RunState {
   std::string server_text_;
   std::string server_address_text_;
   net::AwaitedSender server_;
-  DateTime t1_ = 0;
+  std::atomic<DateTime> t1_{0};
+  std::atomic<bool> sent_{false};  // this run's request has left: t1_ is its T1
 };
 
 }  // namespace tempiko::sync

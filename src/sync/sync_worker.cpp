@@ -117,6 +117,7 @@ bool SyncWorker::SendRequest(bool dial_failed) {
   endpoint.Await(server_);
   // T1 is the instant the datagram leaves, read by the socket layer right before the hand-over
   // and recorded before it: the reply may be handled before this call returns.
+  ports_.state.ExpectReply();
   endpoint.SendDatagram(std::span(message).first(kNtpMessageSize), server_.address, server_.port,
                         [&state = ports_.state](double departure) { state.RecordSend(departure); });
   return true;
