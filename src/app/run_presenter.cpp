@@ -59,8 +59,8 @@ void RunPresenter::RequestSending(bool dial_failed) {
   c_.log.Append(kRequestSentLog);
 }
 
-void RunPresenter::ReplyJudged(const sync::DecodedReply& reply, sync::Verdict verdict,
-                               int tolerance_ms) {
+void RunPresenter::ReplyJudged(const sync::DecodedReply& reply, const sync::Judgement& judgement) {
+  const sync::Verdict verdict = judgement.verdict;
   for (const std::string& line : sync::ReplyReportLines(reply, locale_)) {
     c_.log.Append(line);
   }
@@ -75,7 +75,7 @@ void RunPresenter::ReplyJudged(const sync::DecodedReply& reply, sync::Verdict ve
   }
   c_.log.Append("誤差:" + sync::DurationText(reply.offset));
   if (verdict == sync::Verdict::kWithinTolerance) {
-    ShowStatus(std::to_string(tolerance_ms) + kWithinTolerance);
+    ShowStatus(std::to_string(judgement.tolerance_ms) + kWithinTolerance);
   }
 }
 

@@ -38,8 +38,7 @@ class RunPresenter final : public sync::RunView {
   void LinkDialled() override;
   void RequestPrepared(const sync::RequestRecord& request) override;
   void RequestSending(bool dial_failed) override;
-  void ReplyJudged(const sync::DecodedReply& reply, sync::Verdict verdict,
-                   int tolerance_ms) override;
+  void ReplyJudged(const sync::DecodedReply& reply, const sync::Judgement& judgement) override;
   void ClockCorrected(const sync::DecodedReply& reply, sync::LocalTime local_now) override;
   void CorrectionFinished(int error) override;
   void ServerNotFound() override;

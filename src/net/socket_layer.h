@@ -1,10 +1,10 @@
 #pragma once
 
-#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
 
+#include "net/awaited_sender.h"
 #include "net/ipv4_address.h"
 
 namespace tempiko::net {
@@ -15,8 +15,13 @@ inline constexpr SocketHandle kInvalidSocket = ~SocketHandle{0};
 
 // Answers the program's UTC reading as a date-time value (days since 1899-12-30). A layer
 // reads it right after each receive, possibly on a thread of its own, and right before each
-// send, so it must be safe to call from any thread.
+// send whose departure is asked for, so it must be safe to call from any thread.
 using ArrivalClock = std::function<double()>;
+
+// Told the instant a datagram leaves: the arrival clock's reading taken right before the
+// datagram is handed to the system. It is told before the hand-over, so that whoever awaits an
+// answer knows the instant before any answer can come.
+using DepartureHandler = std::function<void(double departure)>;
 
 // Where a received datagram came from, and when.
 struct DatagramOrigin {
@@ -37,9 +42,6 @@ class SocketEvents {
   // The socket is readable: one receive is expected per notification. After a receive the
   // layer notifies again while data remains.
   virtual void OnReadable() = 0;
-  // A host lookup started with StartLookup has finished; on success `address` is the first
-  // IPv4 address of the host.
-  virtual void OnLookupFinished(bool succeeded, Ipv4Address address) = 0;
 
  protected:
   ~SocketEvents() = default;
@@ -67,23 +69,13 @@ class SocketLayer {
   virtual void SelectRead(SocketHandle socket) = 0;
   virtual void Close(SocketHandle socket) = 0;
 
-  // inet_addr: the dotted address in the text, or kAddressNone.
-  virtual Ipv4Address ParseAddress(const char* text) = 0;
-  // Starts an asynchronous lookup of the host name; completion arrives as OnLookupFinished.
-  // A new lookup supersedes one still pending: only the latest lookup's completion is
-  // delivered, so a late answer for an abandoned (timed-out) lookup never passes for it.
-  virtual void StartLookup(const char* host) = 0;
-  // Runs the window thread's pending events until `finished` answers true or `limit` has
-  // passed; answers whether `finished` became true.
-  virtual bool ProcessEventsUntil(const std::function<bool()>& finished,
-                                  std::chrono::milliseconds limit) = 0;
-
-  // sendto: the byte count sent or -1 (see LastError). Port in host order. `departure` gets
-  // the arrival clock's reading taken right before the datagram is handed to the system, after
-  // any preparation of the layer's own: never later than the datagram leaves, however late the
-  // call returns (a busy system may not run the caller again for milliseconds).
+  // sendto: the byte count sent or -1 (see LastError). Port in host order. `departing`, when
+  // given, is told the arrival clock's reading taken right before the datagram is handed to
+  // the system, after any preparation of the layer's own: never later than the datagram
+  // leaves, however late the call returns (a busy system may not run the caller again for
+  // milliseconds).
   virtual int SendTo(SocketHandle socket, const std::uint8_t* data, int length, Ipv4Address address,
-                     std::uint16_t port, double* departure) = 0;
+                     std::uint16_t port, const DepartureHandler& departing) = 0;
   // recvfrom into `area`: the byte count or -1; a datagram larger than `capacity` is taken
   // from the socket and counts as a failed receive. `origin` gets the sender and the instant
   // the datagram was taken from the socket, which may be earlier than this call: a layer may
@@ -94,12 +86,11 @@ class SocketLayer {
   // WSAGetLastError: the number of the last error of this layer.
   virtual int LastError() = 0;
 
-  // From now on only datagrams from address:port (port in host order) matter on this socket: a
-  // layer that takes datagrams on a thread of its own may drop the others there, cheaply, so
-  // that a flood from elsewhere cannot crowd out the one awaited. The endpoint drops them
-  // anyway. Any thread.
-  virtual void AcceptOnlyFrom(SocketHandle /*socket*/, Ipv4Address /*address*/,
-                              std::uint16_t /*port*/) {}
+  // From now on only datagrams from `sender` matter on this socket: a layer that can drop the
+  // others before they cost the window thread anything does so, so that a flood from elsewhere
+  // cannot crowd out the one awaited. A layer that cannot hands them on: whoever takes the
+  // datagram checks its sender with the same rule. Any thread.
+  virtual void Await(SocketHandle /*socket*/, const AwaitedSender& /*sender*/) {}
 };
 
 // Makes the layer of one endpoint, wired to deliver its notifications to `events` and to stamp

@@ -1,6 +1,7 @@
 #include "net/udp_endpoint.h"
 
 #include <algorithm>
+#include <limits>
 
 namespace tempiko::net {
 
@@ -14,9 +15,8 @@ constexpr std::int32_t kLevelSending = 2;
 constexpr std::int32_t kLevelLibrary = 8;
 constexpr std::int32_t kLevelCheckingError = 16;
 
-std::uint64_t SenderKey(Ipv4Address address, std::uint16_t port) {
-  return std::uint64_t{1} << 48 | std::uint64_t{address} << 16 | port;
-}
+// INADDR_ANY: every interface.
+constexpr Ipv4Address kAnyAddress = 0;
 
 // Ports are held as 32-bit properties; the socket library sees only their low 16 bits.
 std::uint16_t LowPortBits(std::int32_t port) {
@@ -72,11 +72,9 @@ void UdpEndpoint::SetLocalPort(std::int32_t port) {
 }
 
 void UdpEndpoint::StartListening() {
-  const Ipv4Address any = layer_->ParseAddress("0.0.0.0");
-  lookup_finished_ = false;
   // A port already in use leaves the endpoint deaf; only the relay has something to say about
   // that, so the result is kept, not thrown.
-  bound_ = layer_->Bind(socket_, any, LowPortBits(local_port_)) == 0;
+  bound_ = layer_->Bind(socket_, kAnyAddress, LowPortBits(local_port_)) == 0;
   layer_->SelectRead(socket_);
 }
 
@@ -89,74 +87,23 @@ void UdpEndpoint::Close() {
   }
 }
 
-void UdpEndpoint::SendDatagram(std::span<const std::uint8_t> buff, std::int32_t length) {
-  std::vector<std::uint8_t> copy(buff.begin(), buff.end());
-
-  // A zero length gets exactly one chance to be repaired by the listener.
-  for (int attempt = 0; length == 0; ++attempt) {
-    if (attempt != 0 || !OnBufferInvalid) {
-      throw Exception("Invalid buffer");
-    }
-    bool handled = false;
-    OnBufferInvalid(handled, copy, length);
-    if (!handled) {
-      throw Exception("Invalid buffer");
-    }
-  }
-  // A negative length, or one beyond the bytes we hold, would make sendto read past the copy.
-  if (length < 0 || static_cast<std::size_t>(length) > copy.size()) {
+void UdpEndpoint::SendDatagram(std::span<const std::uint8_t> datagram, Ipv4Address address,
+                               std::uint16_t port, const DepartureHandler& departing) {
+  if (datagram.empty() ||
+      datagram.size() > static_cast<std::size_t>(std::numeric_limits<int>::max())) {
     throw Exception("Invalid buffer");
   }
-
-  const Ipv4Address address = ResolveRemoteHost();
-  if (address == 0) {
+  if (address == kAnyAddress) {
     throw UdpSocketError("Null Remote Address");
   }
   ReportStatus(kLevelSending, "Sending Data");
   // A failed send is not reported; the datagram counts as handed over either way.
-  layer_->SendTo(socket_, copy.data(), length, address, LowPortBits(RemotePort), &last_departure_);
-  if (OnDataSend) {
-    OnDataSend(*this);
-  }
+  layer_->SendTo(socket_, datagram.data(), static_cast<int>(datagram.size()), address, port,
+                 departing);
 }
 
-Ipv4Address UdpEndpoint::ResolveRemoteHost() {
-  if (RemoteHost.size() > kMaxHostLength) {
-    throw UdpSocketError("Host Lookup Canceled");
-  }
-  // The library sees the text up to its first zero byte, as a C string.
-  const std::string host = RemoteHost.c_str();
-  const Ipv4Address dotted = layer_->ParseAddress(host.c_str());
-  if (dotted != kAddressNone) {
-    return dotted;  // a dotted address never starts a lookup
-  }
-
-  for (int attempt = 0;; ++attempt) {
-    lookup_finished_ = false;
-    layer_->StartLookup(host.c_str());
-    // Events of the window thread, datagrams included, are handled while we wait. A lookup
-    // that does not finish in time counts as a failed one.
-    const bool finished =
-        layer_->ProcessEventsUntil([this] { return lookup_finished_; }, kLookupLimit);
-    if (finished && lookup_succeeded_) {
-      return lookup_address_;
-    }
-    if (attempt == 1) {
-      throw UdpSocketError("Host Lookup Canceled");
-    }
-    bool handled = false;
-    if (OnInvalidHost) {
-      OnInvalidHost(handled);
-    }
-    if (!handled) {
-      throw UdpSocketError("Host Lookup Canceled");
-    }
-  }
-}
-
-void UdpEndpoint::AcceptOnlyFrom(Ipv4Address address, std::uint16_t port) {
-  accepted_sender_ = SenderKey(address, port);
-  layer_->AcceptOnlyFrom(socket_, address, port);
+void UdpEndpoint::Await(const AwaitedSender& sender) {
+  layer_->Await(socket_, sender);
 }
 
 void UdpEndpoint::OnReadable() {
@@ -169,11 +116,6 @@ void UdpEndpoint::OnReadable() {
   if (!OnDataReceived) {
     return;
   }
-  const std::uint64_t accepted = accepted_sender_;
-  if (accepted != 0 && last_byte_count_ >= 0 &&
-      SenderKey(origin.address, origin.port) != accepted) {
-    return;  // not the sender listened to
-  }
   ReceivedDatagram datagram;
   datagram.number_bytes = last_byte_count_;
   if (last_byte_count_ > 0) {
@@ -184,15 +126,6 @@ void UdpEndpoint::OnReadable() {
   datagram.port = origin.port;
   datagram.arrival = origin.arrival;
   OnDataReceived(*this, datagram);
-}
-
-void UdpEndpoint::OnLookupFinished(bool succeeded, Ipv4Address address) {
-  if (!ready_) {
-    return;
-  }
-  lookup_finished_ = true;
-  lookup_succeeded_ = succeeded;
-  lookup_address_ = address;
 }
 
 std::int32_t UdpEndpoint::ReadDatagram(std::span<std::uint8_t> dest) const {

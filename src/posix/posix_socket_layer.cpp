@@ -2,16 +2,12 @@
 
 #include <arpa/inet.h>
 #include <fcntl.h>
-#include <netdb.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <climits>
-#include <cstring>
-#include <system_error>
-#include <thread>
 #include <utility>
 
 namespace tempiko::posix {
@@ -100,73 +96,11 @@ int ToWsaError(int posix_error) {
   }
 }
 
-Resolver SystemResolver() {
-  return [](const std::string& host) -> std::optional<net::Ipv4Address> {
-    addrinfo hints{};
-    hints.ai_family = AF_INET;
-    hints.ai_socktype = SOCK_DGRAM;
-    addrinfo* found = nullptr;
-    if (getaddrinfo(host.c_str(), nullptr, &hints, &found) != 0 || found == nullptr) {
-      return std::nullopt;
-    }
-    sockaddr_in first{};
-    std::memcpy(&first, found->ai_addr, sizeof first);
-    freeaddrinfo(found);
-    return first.sin_addr.s_addr;
-  };
-}
-
-// What a lookup thread shares with its layer. The layer may be destroyed while a lookup runs;
-// it then clears `loop` and `events`, and a finished lookup delivers nothing.
-struct PosixSocketLayer::LookupChannel {
-  std::mutex mutex;
-  PosixEventLoop* loop = nullptr;
-  net::SocketEvents* events = nullptr;
-  std::uint64_t latest = 0;
-
-  // On the lookup's thread: hand the result to the loop, unless the layer is gone.
-  static void Post(const std::shared_ptr<LookupChannel>& channel, std::uint64_t lookup,
-                   std::optional<net::Ipv4Address> address) {
-    std::lock_guard lock(channel->mutex);
-    if (channel->loop != nullptr) {
-      channel->loop->Post([channel, lookup, address] { Deliver(*channel, lookup, address); });
-    }
-  }
-
-  // On the loop's thread, where the layer is destroyed too, so `events` cannot go meanwhile.
-  static void Deliver(LookupChannel& channel, std::uint64_t lookup,
-                      std::optional<net::Ipv4Address> address) {
-    net::SocketEvents* events = nullptr;
-    {
-      std::lock_guard lock(channel.mutex);
-      if (lookup != channel.latest) {
-        return;  // superseded by a newer lookup
-      }
-      events = channel.events;
-    }
-    if (events != nullptr) {
-      events->OnLookupFinished(address.has_value(), address.value_or(0));
-    }
-  }
-};
-
 PosixSocketLayer::PosixSocketLayer(PosixEventLoop& loop, net::SocketEvents& events,
-                                   net::ArrivalClock arrival_clock, Resolver resolver)
-    : loop_(loop),
-      events_(events),
-      arrival_clock_(std::move(arrival_clock)),
-      resolver_(std::move(resolver)),
-      lookups_(std::make_shared<LookupChannel>()) {
-  lookups_->loop = &loop_;
-  lookups_->events = &events_;
-}
+                                   net::ArrivalClock arrival_clock)
+    : loop_(loop), events_(events), arrival_clock_(std::move(arrival_clock)) {}
 
 PosixSocketLayer::~PosixSocketLayer() {
-  {
-    std::lock_guard lock(lookups_->mutex);
-    lookups_->loop = nullptr;
-    lookups_->events = nullptr;
-  }
   CloseAll();
 }
 
@@ -284,40 +218,9 @@ void PosixSocketLayer::Close(net::SocketHandle socket) {
   close(fd);
 }
 
-net::Ipv4Address PosixSocketLayer::ParseAddress(const char* text) {
-  return inet_addr(text);
-}
-
-void PosixSocketLayer::StartLookup(const char* host) {
-  std::uint64_t lookup = 0;
-  {
-    std::lock_guard lock(lookups_->mutex);
-    lookup = ++lookups_->latest;
-  }
-  auto run = [channel = lookups_, resolver = resolver_, name = std::string(host), lookup] {
-    std::optional<net::Ipv4Address> address;
-    try {
-      address = resolver(name);
-    } catch (...) {
-      // A resolver that throws has simply not found the host.
-    }
-    LookupChannel::Post(channel, lookup, address);
-  };
-  try {
-    // Not joined: a slow name server must not hold up the layer's destruction.
-    std::thread(run).detach();
-  } catch (const std::system_error&) {
-    LookupChannel::Post(lookups_, lookup, std::nullopt);
-  }
-}
-
-bool PosixSocketLayer::ProcessEventsUntil(const std::function<bool()>& finished,
-                                          std::chrono::milliseconds limit) {
-  return loop_.RunUntil(finished, limit);
-}
-
 int PosixSocketLayer::SendTo(net::SocketHandle socket, const std::uint8_t* data, int length,
-                             net::Ipv4Address address, std::uint16_t port, double* departure) {
+                             net::Ipv4Address address, std::uint16_t port,
+                             const net::DepartureHandler& departing) {
   const int fd = OwnDescriptor(socket);
   if (fd < 0) {
     return -1;
@@ -326,7 +229,9 @@ int PosixSocketLayer::SendTo(net::SocketHandle socket, const std::uint8_t* data,
     return FailWith(kWsaEInval);
   }
   const sockaddr_in record = MakeSocketAddress(address, port);
-  *departure = arrival_clock_();
+  if (departing) {
+    departing(arrival_clock_());
+  }
   const ssize_t sent = sendto(fd, data, static_cast<std::size_t>(length), 0,
                               reinterpret_cast<const sockaddr*>(&record), sizeof record);
   return sent < 0 ? FailWithErrno() : static_cast<int>(sent);
@@ -364,11 +269,10 @@ int PosixSocketLayer::LastError() {
   return last_error_;
 }
 
-net::SocketLayerFactory MakeSocketLayerFactory(PosixEventLoop& loop, Resolver resolver) {
-  return [&loop, resolver = std::move(resolver)](
-             net::SocketEvents& events,
-             const net::ArrivalClock& arrival_clock) -> std::unique_ptr<net::SocketLayer> {
-    return std::make_unique<PosixSocketLayer>(loop, events, arrival_clock, resolver);
+net::SocketLayerFactory MakeSocketLayerFactory(PosixEventLoop& loop) {
+  return [&loop](net::SocketEvents& events,
+                 const net::ArrivalClock& arrival_clock) -> std::unique_ptr<net::SocketLayer> {
+    return std::make_unique<PosixSocketLayer>(loop, events, arrival_clock);
   };
 }
 

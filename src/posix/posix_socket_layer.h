@@ -3,21 +3,12 @@
 #include <atomic>
 #include <memory>
 #include <mutex>
-#include <optional>
 #include <set>
-#include <string>
 
 #include "net/socket_layer.h"
 #include "posix/posix_event_loop.h"
 
 namespace tempiko::posix {
-
-// Answers the first IPv4 address (network byte order) of a host name, or nothing. It runs on a
-// thread of its own, so it must be safe to call from any thread.
-using Resolver = std::function<std::optional<net::Ipv4Address>(const std::string& host)>;
-
-// getaddrinfo, IPv4 only.
-Resolver SystemResolver();
 
 // Translates an errno value into the Windows Sockets number the endpoint expects. Errors with
 // a Windows Sockets counterpart map to it (EADDRINUSE → 10048, EWOULDBLOCK/EAGAIN → 10035,
@@ -36,8 +27,8 @@ int ToWsaError(int posix_error);
 // when the last Startup is matched by Cleanup. No SO_REUSEADDR: a port in use fails to bind.
 class PosixSocketLayer final : public net::SocketLayer {
  public:
-  PosixSocketLayer(PosixEventLoop& loop, net::SocketEvents& events, net::ArrivalClock arrival_clock,
-                   Resolver resolver = SystemResolver());
+  PosixSocketLayer(PosixEventLoop& loop, net::SocketEvents& events,
+                   net::ArrivalClock arrival_clock);
   ~PosixSocketLayer() override;
   PosixSocketLayer(const PosixSocketLayer&) = delete;
   PosixSocketLayer& operator=(const PosixSocketLayer&) = delete;
@@ -49,19 +40,14 @@ class PosixSocketLayer final : public net::SocketLayer {
   int Bind(net::SocketHandle socket, net::Ipv4Address address, std::uint16_t port) override;
   void SelectRead(net::SocketHandle socket) override;
   void Close(net::SocketHandle socket) override;
-  net::Ipv4Address ParseAddress(const char* text) override;
-  void StartLookup(const char* host) override;
-  bool ProcessEventsUntil(const std::function<bool()>& finished,
-                          std::chrono::milliseconds limit) override;
   int SendTo(net::SocketHandle socket, const std::uint8_t* data, int length,
-             net::Ipv4Address address, std::uint16_t port, double* departure) override;
+             net::Ipv4Address address, std::uint16_t port,
+             const net::DepartureHandler& departing) override;
   int ReceiveFrom(net::SocketHandle socket, std::uint8_t* area, int capacity,
                   net::DatagramOrigin* origin) override;
   int LastError() override;
 
  private:
-  struct LookupChannel;
-
   // The descriptor of a socket this layer opened and still holds, or -1 (and WSAENOTSOCK).
   int OwnDescriptor(net::SocketHandle socket);
   int FailWith(int wsa_error);
@@ -71,8 +57,6 @@ class PosixSocketLayer final : public net::SocketLayer {
   PosixEventLoop& loop_;
   net::SocketEvents& events_;
   net::ArrivalClock arrival_clock_;
-  Resolver resolver_;
-  std::shared_ptr<LookupChannel> lookups_;
 
   std::mutex sockets_mutex_;
   std::set<int> sockets_;
@@ -81,7 +65,6 @@ class PosixSocketLayer final : public net::SocketLayer {
 };
 
 // Makes a PosixSocketLayer on `loop` for each endpoint, stamping with the endpoint's clock.
-net::SocketLayerFactory MakeSocketLayerFactory(PosixEventLoop& loop,
-                                               Resolver resolver = SystemResolver());
+net::SocketLayerFactory MakeSocketLayerFactory(PosixEventLoop& loop);
 
 }  // namespace tempiko::posix

@@ -1,6 +1,7 @@
 #include "sync/relay_clients.h"
 
 #include <algorithm>
+#include <span>
 #include <utility>
 
 #include "base/errors.h"
@@ -27,8 +28,8 @@ bool RelayClients::Accept(const net::ReceivedDatagram& request,
   if (!IsClientRequest(request.bytes)) {
     return false;
   }
-  // The broadcast address is no sender: an answer to it would be a lookup of the text, not a
-  // send.
+  // The broadcast address is no sender: no client asks from it, and an answer to it would be
+  // meant for every machine on the LAN.
   if (request.from == net::kAddressNone || request.from == own_address) {
     return false;
   }
@@ -66,10 +67,8 @@ void RelayClients::SendTo(const Client& client, const MessageBuffer& reply) {
   MessageBuffer copy = reply;
   std::copy(client.transmit.begin(), client.transmit.end(),
             copy.begin() + ntp_field::kOriginateTimestamp);
-  endpoint_.RemoteHost = net::FormatAddress(client.address);
-  endpoint_.RemotePort = client.port;
   try {
-    endpoint_.SendDatagram(copy, static_cast<std::int32_t>(kNtpMessageSize));
+    endpoint_.SendDatagram(std::span(copy).first(kNtpMessageSize), client.address, client.port);
   } catch (const Exception&) {
     // An address nobody can be sent to ("Null Remote Address" for 0.0.0.0): that client alone
     // goes without.

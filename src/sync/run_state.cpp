@@ -1,7 +1,5 @@
 #include "sync/run_state.h"
 
-#include "sync/ntp_message.h"
-
 namespace tempiko::sync {
 
 std::optional<std::uint64_t> RunState::Begin(const std::string& server_text, RunFor run_for) {
@@ -38,35 +36,34 @@ void RunState::SetDialResult(DialOutcome dial_result) {
   dial_result_ = dial_result;
 }
 
-void RunState::SetServer(const std::string& address_text, net::Ipv4Address address) {
+void RunState::SetServer(const std::string& address_text, const net::AwaitedSender& server) {
   std::lock_guard lock(lock_);
   server_address_text_ = address_text;
-  server_address_ = address;
+  server_ = server;
 }
 
-void RunState::ExpectReply(UtcTime before_send) {
+void RunState::ExpectReply() {
   std::lock_guard lock(lock_);
-  t1_ = before_send;
+  sent_ = false;
   if (phase_ == Phase::kWorking) {
     phase_ = Phase::kAwaitingReply;
   }
 }
 
 void RunState::RecordSend(UtcTime t1) {
-  std::lock_guard lock(lock_);
-  t1_ = t1;
-  if (phase_ == Phase::kWorking) {
-    phase_ = Phase::kAwaitingReply;
-  }
+  t1_.store(t1, std::memory_order_relaxed);
+  sent_.store(true, std::memory_order_release);
 }
 
 std::optional<RunState::AwaitedRun> RunState::AwaitingReplyFrom(net::Ipv4Address address,
-                                                                int port) const {
+                                                                std::uint16_t port) const {
   std::lock_guard lock(lock_);
-  if (phase_ != Phase::kAwaitingReply || port != kNtpServerPort || address != server_address_) {
+  // Nothing is the reply before the request has left.
+  if (phase_ != Phase::kAwaitingReply || !sent_.load(std::memory_order_acquire) ||
+      !server_.Matches(address, port)) {
     return std::nullopt;
   }
-  return AwaitedRun{t1_, dial_result_, run_for_};
+  return AwaitedRun{t1_.load(std::memory_order_relaxed), dial_result_, run_for_};
 }
 
 std::optional<RunState::AwaitedRun> RunState::AwaitingReply() const {
@@ -74,7 +71,7 @@ std::optional<RunState::AwaitedRun> RunState::AwaitingReply() const {
   if (phase_ != Phase::kAwaitingReply) {
     return std::nullopt;
   }
-  return AwaitedRun{t1_, dial_result_, run_for_};
+  return AwaitedRun{t1_.load(), dial_result_, run_for_};
 }
 
 bool RunState::StillAwaiting(std::uint64_t run_number) const {
@@ -103,8 +100,7 @@ std::string RunState::ServerAddress() const {
 }
 
 UtcTime RunState::T1() const {
-  std::lock_guard lock(lock_);
-  return t1_;
+  return t1_.load();
 }
 
 }  // namespace tempiko::sync

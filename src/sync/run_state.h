@@ -1,11 +1,12 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <mutex>
 #include <optional>
 #include <string>
 
-#include "net/socket_layer.h"
+#include "net/awaited_sender.h"
 #include "sync/date_time.h"
 #include "sync/dial_link.h"
 #include "sync/run_for.h"
@@ -13,7 +14,8 @@
 namespace tempiko::sync {
 
 // The state of the synchronisation run, shared by the window thread and the run's worker.
-// Every access takes the lock; nothing outside reaches the fields.
+// Every access but the recording of T1 (see RecordSend) takes the lock; nothing outside
+// reaches the fields.
 //
 // One run at a time: Begin refuses while a run is in progress, so a reply is only ever judged
 // against the send instant of its own run.
@@ -37,17 +39,20 @@ class RunState {
   std::string ServerText() const;
   RunFor Purpose() const;
   void SetDialResult(DialOutcome dial_result);
-  // The server's address as it is shown (as typed, or as looked up) and its value.
-  void SetServer(const std::string& address_text, net::Ipv4Address address);
-  // Right before the send: from now on the server's reply is awaited, with the instant before
-  // the send as T1 until RecordSend takes the send's own instant. A fast reply may be handled
-  // on the window thread before the endpoint reports the send.
-  void ExpectReply(UtcTime before_send);
+  // The server's address as it is shown (as typed, or as looked up), and the sender its reply
+  // comes from.
+  void SetServer(const std::string& address_text, const net::AwaitedSender& server);
+  // Right before the send: the server's reply is awaited from the moment the request leaves.
+  void ExpectReply();
+  // The request leaves at `t1`, the one reading of T1: told by the socket layer with the
+  // instant it read right before handing the datagram to the system, and before the hand-over,
+  // so a reply handled on the window thread before the worker returns from the send (a server
+  // on the LAN, a busy machine) finds its T1 here already. It takes no lock: waiting for one
+  // here would hold the datagram back after its instant was read. Any thread.
   void RecordSend(UtcTime t1);
 
   // Window thread: the awaiting run, if the datagram from address:port is its server's reply.
-  // Addresses are compared as values.
-  std::optional<AwaitedRun> AwaitingReplyFrom(net::Ipv4Address address, int port) const;
+  std::optional<AwaitedRun> AwaitingReplyFrom(net::Ipv4Address address, std::uint16_t port) const;
   // The awaiting run, whatever sent what.
   std::optional<AwaitedRun> AwaitingReply() const;
   // Whether `run_number` is the latest run and still awaits its reply.
@@ -70,8 +75,9 @@ class RunState {
   RunFor run_for_ = RunFor::kThisComputer;
   std::string server_text_;
   std::string server_address_text_;
-  net::Ipv4Address server_address_ = 0;
-  UtcTime t1_{};
+  net::AwaitedSender server_;
+  std::atomic<UtcTime> t1_{UtcTime{}};
+  std::atomic<bool> sent_{false};  // this run's request has left: t1_ is its T1
 };
 
 }  // namespace tempiko::sync

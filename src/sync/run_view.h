@@ -14,13 +14,20 @@ struct RequestRecord {
   std::string server_address;  // its dotted address: as typed, or as looked up
 };
 
+// A reply's verdict and the tolerance in milliseconds it was judged against: the tolerance is
+// read from the view once, when the reply is judged, and shown from here, never read again.
+struct Judgement {
+  Verdict verdict = Verdict::kRejected;
+  int tolerance_ms = 0;
+};
+
 // What the user sees of a synchronisation run. The run decides and computes; the window's
 // presenter shows it. Every call comes on the window thread, in the order of the run's steps.
 class RunView {
  public:
   virtual ~RunView() = default;
 
-  // The tolerance in milliseconds as the user has set it at this moment.
+  // The tolerance in milliseconds as the user has set it at this moment. Read once per reply.
   virtual int ToleranceMs() = 0;
 
   // A run has begun: Connect is off until it ends.
@@ -32,9 +39,9 @@ class RunView {
   // The request is about to leave: the last correction's label and the status line reset. After
   // a failed dial the status line keeps the dialler's text, or nobody would ever read it.
   virtual void RequestSending(bool dial_failed) = 0;
-  // A reply of the server, decoded and judged against `tolerance_ms`. A reply that does not
-  // set the clock (too slow, within the tolerance) says so here, before the run's ending.
-  virtual void ReplyJudged(const DecodedReply& reply, Verdict verdict, int tolerance_ms) = 0;
+  // A reply of the server, decoded and judged. A reply that does not set the clock (too slow,
+  // within the tolerance) says so here, before the run's ending.
+  virtual void ReplyJudged(const DecodedReply& reply, const Judgement& judgement) = 0;
   // The clock has been set by the reply's offset; `local_now` is the new local time.
   virtual void ClockCorrected(const DecodedReply& reply, LocalTime local_now) = 0;
   // After the ending of a run that set the clock, or tried to: 0, or the platform's error.

@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "base/errors.h"
-
 namespace tempiko::sync {
 namespace {
 
@@ -30,22 +28,18 @@ SyncRun::SyncRun(const SyncRunPorts& ports, ProgramLife life)
   reply_timer_.SetEnabled(false);
   reply_timer_.SetInterval(kReplyTimeoutDialledMs);
   reply_timer_.OnTimer = [this] { OnReplyTimeout(); };
-  endpoint_.OnDataSend = [this](net::UdpEndpoint&) { OnRequestSent(); };
   endpoint_.OnDataReceived = [this](net::UdpEndpoint&, const net::ReceivedDatagram& datagram) {
     OnReply(datagram);
   };
   endpoint_.OnStatus = [this](net::UdpEndpoint&, const std::string& status) {
     OnEndpointStatus(status);
   };
-  endpoint_.OnInvalidHost = [this](bool&) { OnInvalidHost(); };
 }
 
 SyncRun::~SyncRun() {
   reply_timer_.OnTimer = nullptr;
-  endpoint_.OnDataSend = nullptr;
   endpoint_.OnDataReceived = nullptr;
   endpoint_.OnStatus = nullptr;
-  endpoint_.OnInvalidHost = nullptr;
 }
 
 // --- Start ---
@@ -72,10 +66,6 @@ void SyncRun::Start(const std::string& server_text, RunFor run_for) {
                                .clock = clock_,
                                .window = window_};
   workers_.Start([worker, number = *run_number] { SyncWorker(worker, number).Run(); });
-}
-
-void SyncRun::OnRequestSent() {
-  state_.RecordSend(UtcTime{endpoint_.LastDeparture()});
 }
 
 void SyncRun::ArmReplyTimeout(std::uint64_t run_number, DialOutcome dial_result) {
@@ -128,15 +118,18 @@ void SyncRun::OnReply(const net::ReceivedDatagram& datagram) {
 void SyncRun::EvaluateReply(const MessageBuffer& message, const RunState::AwaitedRun& run,
                             UtcTime t4) {
   const DecodedReply reply = DecodeReply(message, run.t1, t4);
+  // The tolerance as the user has set it now: read once, judged against and shown with the
+  // verdict.
   const int tolerance_ms = view_.ToleranceMs();
-  const Verdict verdict = Judge(reply, tolerance_ms);
+  const Judgement judgement{Judge(reply, tolerance_ms), tolerance_ms};
+  const Verdict verdict = judgement.verdict;
   if (verdict == Verdict::kRejected) {
-    view_.ReplyJudged(reply, verdict, tolerance_ms);
+    view_.ReplyJudged(reply, judgement);
     return;  // unusable: the run ends by its timeout
   }
   int error = 0;
   try {
-    view_.ReplyJudged(reply, verdict, tolerance_ms);
+    view_.ReplyJudged(reply, judgement);
     if (verdict == Verdict::kCorrect) {
       error = CorrectClock(reply);
     }
@@ -207,13 +200,10 @@ void SyncRun::OnReplyTimeout() {
   view_.NoResponse();
 }
 
-void SyncRun::OnInvalidHost() {
-  window_.Invoke([this] {
-    view_.ServerNotFound();
-    relay_.Clear();
-    EndRun();
-  });
-  throw EAbort();  // no send, no timeout, no further message
+void SyncRun::EndForUnusableServer() {
+  view_.ServerNotFound();
+  relay_.Clear();
+  EndRun();
 }
 
 void SyncRun::OnEndpointStatus(const std::string& status) {

@@ -72,12 +72,6 @@ class SyncRun final : private RunEndings {
   // The endpoint's events and the reply timeout.
   void OnReply(const net::ReceivedDatagram& datagram);
   void OnReplyTimeout();
-  // The request has been handed to the socket: T1 is the instant the endpoint read right
-  // before the hand-over, never later than the datagram left. Worker.
-  void OnRequestSent();
-  // The endpoint could not turn the server address into one it can send to. Worker, inside
-  // SendDatagram: ends the run and abandons the send with the silent EAbort.
-  void OnInvalidHost();
   // The endpoint's own progress reports. Either thread.
   void OnEndpointStatus(const std::string& status);
 
@@ -91,6 +85,7 @@ class SyncRun final : private RunEndings {
   // RunEndings, on the window thread.
   void EndRun() override;
   void ArmReplyTimeout(std::uint64_t run_number, DialOutcome dial_result) override;
+  void EndForUnusableServer() override;
 
   void EvaluateReply(const MessageBuffer& message, const RunState::AwaitedRun& run, UtcTime t4);
   // Sets the clock by the reply's offset: 0, or the platform's error.

@@ -3,6 +3,7 @@
 #include <chrono>
 #include <exception>
 #include <optional>
+#include <span>
 
 #include "base/errors.h"
 #include "sync/ntp_message.h"
@@ -43,7 +44,9 @@ void SyncWorker::Steps() {
   if (!ResolveServer()) {
     return;
   }
-  SendRequest(/*dial_failed=*/dial_result.kind == Kind::kDialFailed);
+  if (!SendRequest(/*dial_failed=*/dial_result.kind == Kind::kDialFailed)) {
+    return;
+  }
   OnWindow([this, dial_result] { ports_.endings.ArmReplyTimeout(run_number_, dial_result); });
 }
 
@@ -82,12 +85,12 @@ bool SyncWorker::ResolveServer() {
     });
     return false;
   }
-  ports_.state.SetServer(address_text, *address);
-  server_ = *address;
+  server_ = {*address, kNtpServerPort};
+  ports_.state.SetServer(address_text, server_);
   return true;
 }
 
-void SyncWorker::SendRequest(bool dial_failed) {
+bool SyncWorker::SendRequest(bool dial_failed) {
   const RequestRecord request{ports_.clock.clock().LocalNow(),  // the system's own reading
                               ports_.state.ServerText(), ports_.state.ServerAddress()};
   // The log lines are posted, not waited for: a LAN client of the relay waits for this request.
@@ -95,19 +98,30 @@ void SyncWorker::SendRequest(bool dial_failed) {
   RunView& view = ports_.view;
   ports_.window.Post([&view, request] { view.RequestPrepared(request); });
 
-  net::UdpEndpoint& endpoint = ports_.endpoint;
-  endpoint.RemoteHost = request.server_address;
-  endpoint.RemotePort = kNtpServerPort;
   MessageBuffer message;
   BuildRequest(message);
   ports_.window.Post([&view, dial_failed] { view.RequestSending(dial_failed); });
-  // The endpoint reports the send (T1) as soon as the datagram is handed to the socket; the
-  // reply is awaited from just before, as it may come back before that report.
+  // A destination's text has at most 130 characters: a longer one (a dotted text padded with
+  // zeros, which still parses) is refused. A looked-up address is always short.
+  if (request.server_address.size() > kMaxAddressTextLength) {
+    throw net::UdpSocketError("Host Lookup Canceled");
+  }
+  // The broadcast address, which a lookup may answer, is nobody's server.
+  if (server_.address == net::kAddressNone) {
+    OnWindow([this] { ports_.endings.EndForUnusableServer(); });
+    return false;
+  }
   // Only the server's answer is wanted on this port: a flood from elsewhere is dropped as it
   // arrives, before it can crowd the reply out.
-  endpoint.AcceptOnlyFrom(server_, kNtpServerPort);
-  ports_.state.ExpectReply(ports_.clock.UtcNow());
-  endpoint.SendDatagram(message, static_cast<std::int32_t>(kNtpMessageSize));
+  net::UdpEndpoint& endpoint = ports_.endpoint;
+  endpoint.Await(server_);
+  // T1 is the instant the datagram leaves, read by the socket layer right before the hand-over
+  // and recorded before it: the reply may be handled before this call returns.
+  ports_.state.ExpectReply();
+  endpoint.SendDatagram(
+      std::span(message).first(kNtpMessageSize), server_.address, server_.port,
+      [&state = ports_.state](double departure) { state.RecordSend(UtcTime{departure}); });
+  return true;
 }
 
 void SyncWorker::EndAfterFailure(const std::string& text) {

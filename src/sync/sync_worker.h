@@ -1,9 +1,11 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 
 #include "loop/threads.h"
+#include "net/awaited_sender.h"
 #include "net/host_resolver.h"
 #include "net/udp_endpoint.h"
 #include "sync/clock_reader.h"
@@ -21,6 +23,9 @@ class RunEndings {
   // The request is out: the reply timeout for the dial result, unless the reply has already
   // been handled (or another run has begun meanwhile).
   virtual void ArmReplyTimeout(std::uint64_t run_number, DialOutcome dial_result) = 0;
+  // The server's address is one no request can go to: the run ends as for a server not found,
+  // and gives up on the relay's waiting clients too.
+  virtual void EndForUnusableServer() = 0;
 
  protected:
   ~RunEndings() = default;
@@ -45,6 +50,8 @@ struct SyncWorkerPorts {
 class SyncWorker {
  public:
   static constexpr int kMaxLinkQueries = 600;  // passes with a pause: about a minute
+  // The longest address text a request is sent to.
+  static constexpr std::size_t kMaxAddressTextLength = 130;
 
   SyncWorker(const SyncWorkerPorts& ports, std::uint64_t run_number)
       : ports_(ports), run_number_(run_number) {}
@@ -58,13 +65,15 @@ class SyncWorker {
   void WaitForLink();
   // Turns the server text into an address; false when that failed (the run has ended).
   bool ResolveServer();
-  void SendRequest(bool dial_failed);
+  // Sends the request and awaits its reply; false when the address cannot take it (the run
+  // has ended).
+  bool SendRequest(bool dial_failed);
   void EndAfterFailure(const std::string& text);
   void OnWindow(const std::function<void()>& change);
 
   SyncWorkerPorts ports_;
   const std::uint64_t run_number_;
-  net::Ipv4Address server_ = 0;  // the server's address, once resolved
+  net::AwaitedSender server_;  // the server's address and port 123, once resolved
 };
 
 }  // namespace tempiko::sync

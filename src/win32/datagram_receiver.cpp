@@ -13,10 +13,6 @@ bool EndsOneDatagram(int error) {
   return error == WSAEMSGSIZE || error == WSAECONNRESET || error == WSAENETRESET;
 }
 
-std::uint64_t SenderKey(std::uint32_t address, std::uint16_t port) {
-  return std::uint64_t{1} << 48 | std::uint64_t{address} << 16 | port;
-}
-
 // How a receive cancelled by CancelIoEx fails.
 bool WasCancelled(int error) {
   return error == WSA_OPERATION_ABORTED || error == WSAEINTR;
@@ -111,8 +107,14 @@ std::optional<double> DatagramReceiver::WatchForDatagram() {
   return std::nullopt;
 }
 
-void DatagramReceiver::AcceptOnlyFrom(net::Ipv4Address address, std::uint16_t port) {
-  accepted_sender_ = SenderKey(address, port);
+void DatagramReceiver::Await(const net::AwaitedSender& sender) {
+  std::lock_guard lock(mutex_);
+  awaited_ = sender;
+}
+
+bool DatagramReceiver::Awaits(net::Ipv4Address address, std::uint16_t port) const {
+  std::lock_guard lock(mutex_);
+  return awaited_ && awaited_->Matches(address, port);
 }
 
 bool DatagramReceiver::ReceiveInto(Slot& slot) {
@@ -145,9 +147,7 @@ bool DatagramReceiver::ReceiveInto(Slot& slot) {
         continue;
       if (!EndsOneDatagram(slot.error))
         return false;
-    } else if (const std::uint64_t accepted = accepted_sender_;
-               accepted != 0 &&
-               SenderKey(sender.sin_addr.s_addr, ntohs(sender.sin_port)) != accepted) {
+    } else if (!Queues(sender.sin_addr.s_addr, ntohs(sender.sin_port))) {
       // Not the one awaited: dropped here, and if the watch for a reply ended on it, the watch
       // goes on (unless a new send has set one of its own meanwhile).
       if (seen) {
@@ -160,6 +160,11 @@ bool DatagramReceiver::ReceiveInto(Slot& slot) {
     Publish();
     return true;
   }
+}
+
+bool DatagramReceiver::Queues(net::Ipv4Address address, std::uint16_t port) const {
+  std::lock_guard lock(mutex_);
+  return !awaited_ || awaited_->Matches(address, port);
 }
 
 void DatagramReceiver::Publish() {

@@ -58,10 +58,12 @@ class DatagramReceiver {
   // A send on the socket is about to happen: watch for its reply for the next kWatchMs.
   void ExpectReply();
   bool HasQueued() const;
-  // From now on datagrams from anyone but address:port (port in host order) are taken from the
-  // socket and dropped on the receiver's thread: the queue keeps its room for the one awaited,
-  // however many others arrive. Any thread.
-  void AcceptOnlyFrom(net::Ipv4Address address, std::uint16_t port);
+  // From now on datagrams from anyone but `sender` are taken from the socket and dropped on the
+  // receiver's thread: the queue keeps its room for the one awaited, however many others
+  // arrive. Any thread.
+  void Await(const net::AwaitedSender& sender);
+  // Whether datagrams from address:port (port in host order) are the ones awaited.
+  bool Awaits(net::Ipv4Address address, std::uint16_t port) const;
 
   // Moves the oldest queued datagram into `area` and answers its byte count; or answers -1 with
   // `error` set when its receive failed, it does not fit `capacity` (taken and lost), or none
@@ -84,6 +86,9 @@ class DatagramReceiver {
   // While a reply is expected, looks for a waiting datagram until one shows (answering its
   // instant), the while is over or the receiver stops (answering none).
   std::optional<double> WatchForDatagram();
+  // Whether a datagram from address:port goes to the queue: from the awaited sender, or from
+  // anyone while none is awaited.
+  bool Queues(net::Ipv4Address address, std::uint16_t port) const;
   void Publish();
 
   SOCKET socket_;
@@ -96,10 +101,10 @@ class DatagramReceiver {
   UniqueHandle finished_{CreateEventW(nullptr, TRUE, FALSE, nullptr)};
   std::atomic<bool> stopping_{false};
   std::atomic<ULONGLONG> watch_until_{0};  // tick count up to which a reply is expected
-  // The one sender queued (address << 16 | port, with bit 48 set), or 0 for everyone.
-  std::atomic<std::uint64_t> accepted_sender_{0};
 
   mutable std::mutex mutex_;
+  // The one sender whose datagrams are queued; none: everyone's.
+  std::optional<net::AwaitedSender> awaited_;
   std::vector<Slot> slots_;  // a ring: `count_` queued datagrams from `head_` on
   std::size_t head_ = 0;
   std::size_t count_ = 0;

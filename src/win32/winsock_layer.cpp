@@ -1,6 +1,5 @@
 #include "win32/winsock_layer.h"
 
-#include <cstring>
 #include <utility>
 
 namespace tempiko::win32 {
@@ -39,9 +38,6 @@ WinsockLayer::WinsockLayer(net::SocketEvents& events, net::ArrivalClock arrival_
 
 WinsockLayer::~WinsockLayer() {
   receiver_.reset();  // its thread posts to the window
-  // A lookup still running would write into the lookup area after it is gone.
-  if (lookup_task_)
-    WSACancelAsyncRequest(lookup_task_);
   // No notice may reach a layer that is going; the owner destroys the window.
   if (window_)
     SetWindowLongPtrW(window_.get(), GWLP_USERDATA, 0);
@@ -97,57 +93,20 @@ void WinsockLayer::Close(net::SocketHandle socket) {
   closesocket(s);
 }
 
-net::Ipv4Address WinsockLayer::ParseAddress(const char* text) {
-  return inet_addr(text);
-}
-
-void WinsockLayer::StartLookup(const char* host) {
-  // A new lookup replaces one still pending: both would write the one lookup area, and a late
-  // answer must not be taken for the new host's.
-  if (lookup_task_)
-    WSACancelAsyncRequest(lookup_task_);
-  lookup_task_ = WSAAsyncGetHostByName(window_.get(), kNotifyMessage, host, lookup_area_.data(),
-                                       kLookupAreaSize);
-  if (!lookup_task_) {
-    // The lookup could not even start: report it as a failed one.
-    PostMessageW(window_.get(), kNotifyMessage, 0, WSAMAKEASYNCREPLY(0, WSAGetLastError()));
-  }
-}
-
-bool WinsockLayer::ProcessEventsUntil(const std::function<bool()>& finished,
-                                      std::chrono::milliseconds limit) {
-  const ULONGLONG deadline = GetTickCount64() + static_cast<ULONGLONG>(limit.count());
-  while (!finished()) {
-    const ULONGLONG now = GetTickCount64();
-    if (now >= deadline)
-      return false;
-    MsgWaitForMultipleObjects(0, nullptr, FALSE, static_cast<DWORD>(deadline - now), QS_ALLINPUT);
-    MSG msg;
-    while (!finished() && PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-      if (msg.message == WM_QUIT) {
-        PostQuitMessage(static_cast<int>(msg.wParam));  // leave it for the message loop
-        return finished();
-      }
-      TranslateMessage(&msg);
-      DispatchMessageW(&msg);
-    }
-  }
-  return true;
-}
-
 int WinsockLayer::SendTo(net::SocketHandle socket, const std::uint8_t* data, int length,
-                         net::Ipv4Address address, std::uint16_t port, double* departure) {
+                         net::Ipv4Address address, std::uint16_t port,
+                         const net::DepartureHandler& departing) {
   const sockaddr_in record = MakeAddress(address, port);
-  // A request to a time server expects its reply at once: the receiver watches for it from
-  // before the send. The relay's answers to its clients (from port 123, to whatever port they
-  // asked from, 123 included) expect nothing back.
-  if (port == kTimeServerPort && bound_port_ != kTimeServerPort && receiver_ &&
-      receiver_->socket() == static_cast<SOCKET>(socket))
+  // A request to the sender the socket awaits expects its reply at once: the receiver watches
+  // for it from before the send. The relay's answers to its clients await nothing.
+  if (receiver_ && receiver_->socket() == static_cast<SOCKET>(socket) &&
+      receiver_->Awaits(address, port))
     receiver_->ExpectReply();
   // Read before the call, not after: under Wine sendto is a round trip through the
   // wineserver, and with both cores busy the thread may not run again for milliseconds after
   // the datagram has left, which would make the round trip look shorter than it was.
-  *departure = arrival_clock_();
+  if (departing)
+    departing(arrival_clock_());
   return sendto(static_cast<SOCKET>(socket), reinterpret_cast<const char*>(data), length, 0,
                 reinterpret_cast<const sockaddr*>(&record), sizeof(record));
 }
@@ -163,12 +122,11 @@ int WinsockLayer::ReceiveFrom(net::SocketHandle socket, std::uint8_t* area, int 
   return count;
 }
 
-void WinsockLayer::AcceptOnlyFrom(net::SocketHandle socket, net::Ipv4Address address,
-                                  std::uint16_t port) {
+void WinsockLayer::Await(net::SocketHandle socket, const net::AwaitedSender& sender) {
   const SOCKET s = static_cast<SOCKET>(socket);
   if (!receiver_ || receiver_->socket() != s)
     return;
-  receiver_->AcceptOnlyFrom(address, port);
+  receiver_->Await(sender);
   // The relay's socket takes requests from anyone and is never connected.
   if (bound_port_ == kTimeServerPort)
     return;
@@ -177,7 +135,7 @@ void WinsockLayer::AcceptOnlyFrom(net::SocketHandle socket, net::Ipv4Address add
   // so a flood cannot fill the buffer and push the reply out. (Under Wine each receive is a
   // round trip through wineserver, too slow to drain 10 000 datagrams a second.) Should the
   // connect fail, the receiver's filter alone remains; the send reports what is wrong.
-  const sockaddr_in record = MakeAddress(address, port);
+  const sockaddr_in record = MakeAddress(sender.address, sender.port);
   connect(s, reinterpret_cast<const sockaddr*>(&record), sizeof(record));
   // What a flood put in the buffer before the first connect leaves it only at the receiver's
   // pace, and a near server answers within a millisecond: a buffer still full then would drop
@@ -210,36 +168,17 @@ net::SocketLayerFactory WinsockLayer::Factory() {
 LRESULT CALLBACK WinsockLayer::WindowProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
   if (message == kNotifyMessage) {
     if (auto* layer = reinterpret_cast<WinsockLayer*>(GetWindowLongPtrW(window, GWLP_USERDATA))) {
-      layer->OnNotify(wparam, lparam);
+      layer->OnNotify();
     }
     return 0;
   }
   return DefWindowProcW(window, message, wparam, lparam);
 }
 
-void WinsockLayer::OnNotify(WPARAM wparam, LPARAM lparam) {
-  // One message serves readiness and lookup completion; the low word tells them apart: a
-  // readiness event is FD_READ (1), while a lookup reports the host entry's size, never 1.
-  if (WSAGETSELECTEVENT(lparam) == FD_READ) {
-    // A notice that outlived its socket (closed, replaced) finds nothing queued.
-    if (receiver_ && receiver_->HasQueued())
-      events_.OnReadable();
-    return;
-  }
-  // Only the latest lookup's completion counts (a failure to start one carries no task).
-  if (reinterpret_cast<HANDLE>(wparam) != lookup_task_)
-    return;
-  lookup_task_ = nullptr;
-  net::Ipv4Address address = 0;
-  bool succeeded = WSAGETASYNCERROR(lparam) == 0;
-  if (succeeded) {
-    const auto* entry = reinterpret_cast<const hostent*>(lookup_area_.data());
-    succeeded = entry->h_addrtype == AF_INET && entry->h_length == 4 && entry->h_addr_list &&
-                entry->h_addr_list[0];
-    if (succeeded)
-      std::memcpy(&address, entry->h_addr_list[0], sizeof(address));
-  }
-  events_.OnLookupFinished(succeeded, address);
+void WinsockLayer::OnNotify() {
+  // A notice that outlived its socket (closed, replaced) finds nothing queued.
+  if (receiver_ && receiver_->HasQueued())
+    events_.OnReadable();
 }
 
 }  // namespace tempiko::win32

@@ -54,7 +54,6 @@ class Relay {
       : own_address_(own_address_known ? std::optional(kOwnAddress) : std::nullopt) {
     sockets_.record_calls = false;
     endpoint_.SetLocalPort(kNtpPort);
-    endpoint_.OnInvalidHost = [](bool&) { throw EAbort(); };
     endpoint_.OnDataReceived = [this](net::UdpEndpoint&, const net::ReceivedDatagram& request) {
       ++handled_;
       Require(clients_.Accept(request, own_address_) == accept_expected_,

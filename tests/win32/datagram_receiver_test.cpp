@@ -155,7 +155,7 @@ TEST_F(DatagramReceiverTest, ListeningToOneSenderKeepsAFloodFromCrowdingItOut) {
   LoopbackSocket server;
   LoopbackSocket flooder;
   DatagramReceiver receiver(socket.get(), CountingClock(), CountQueued());
-  receiver.AcceptOnlyFrom(htonl(INADDR_LOOPBACK), server.port);
+  receiver.Await({htonl(INADDR_LOOPBACK), server.port});
   // More than the queue holds, but no more than the socket's own buffer keeps: the reply must
   // reach the receiver, which then has to pass over the others to queue it.
   for (std::size_t i = 0; i < 3 * DatagramReceiver::kQueueCapacity; ++i)

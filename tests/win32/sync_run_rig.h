@@ -67,10 +67,9 @@ class ObservedView final : public sync::RunView {
     presenter_.RequestPrepared(request);
   }
   void RequestSending(bool dial_failed) override { presenter_.RequestSending(dial_failed); }
-  void ReplyJudged(const sync::DecodedReply& reply, sync::Verdict verdict,
-                   int tolerance_ms) override {
+  void ReplyJudged(const sync::DecodedReply& reply, const sync::Judgement& judgement) override {
     last_reply = reply;
-    presenter_.ReplyJudged(reply, verdict, tolerance_ms);
+    presenter_.ReplyJudged(reply, judgement);
   }
   void ClockCorrected(const sync::DecodedReply& reply, sync::LocalTime local_now) override {
     presenter_.ClockCorrected(reply, local_now);
@@ -93,7 +92,6 @@ struct SyncRunRig {
       : tolerance_field(tolerance_ms, 0, 10000) {
     connect_button.OnClick = [this] { run.Start(server_box.Text()); };
     server_box.SetText(server);
-    client_endpoint.RemotePort = 123;
     client_endpoint.SetLocalPort(8263);
   }
   ~SyncRunRig() { window_thread.Shutdown(); }

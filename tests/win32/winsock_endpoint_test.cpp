@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -39,7 +40,6 @@ double UtcNow() {
 class ClientEndpoint {
  public:
   explicit ClientEndpoint(std::int32_t local_port) : udp(WinsockLayer::Factory(), &UtcNow) {
-    udp.RemotePort = 123;
     udp.SetLocalPort(local_port);
     udp.OnDataReceived = [this](UdpEndpoint& sender, const net::ReceivedDatagram& datagram) {
       Received r{datagram.number_bytes, datagram.from, datagram.port, GetCurrentThreadId(), {},
@@ -51,11 +51,12 @@ class ClientEndpoint {
     };
   }
 
-  void SendRequest(const std::string& host) {
+  // Sends the request to port 123 of the dotted address `server`.
+  void SendRequest(const std::string& server, const net::DepartureHandler& departing = {}) {
     sync::MessageBuffer request;
     sync::BuildRequest(request);
-    udp.RemoteHost = host;
-    udp.SendDatagram(request, sync::kNtpMessageSize);
+    udp.SendDatagram(std::span(request).first(sync::kNtpMessageSize), inet_addr(server.c_str()),
+                     123, departing);
   }
 
   UdpEndpoint udp;
@@ -64,10 +65,9 @@ class ClientEndpoint {
 
 // An endpoint on loopback port `local_port` that sends to the client's port 8263.
 struct LoopbackSender {
-  explicit LoopbackSender(std::int32_t local_port) {
-    udp.SetLocalPort(local_port);
-    udp.RemoteHost = "127.0.0.1";
-    udp.RemotePort = 8263;
+  explicit LoopbackSender(std::int32_t local_port) { udp.SetLocalPort(local_port); }
+  void Send(const std::vector<std::uint8_t>& datagram) {
+    udp.SendDatagram(datagram, htonl(INADDR_LOOPBACK), 8263);
   }
   UdpEndpoint udp{WinsockLayer::Factory(), &UtcNow};
 };
@@ -135,21 +135,13 @@ TEST_F(WinsockEndpointTest, ReplyIsTakenAndStampedWhileTheWindowThreadIsBusy) {
   EXPECT_GT(reply.handled, window_thread_free);
 }
 
-TEST_F(WinsockEndpointTest, HostNameIsLookedUpAsynchronously) {
-  ClientEndpoint client(8263);
-  client.SendRequest("localhost");
-  ASSERT_TRUE(test::PumpMessagesUntil([&] { return !client.received.empty(); }));
-  EXPECT_EQ(client.received.front().from, htonl(INADDR_LOOPBACK));
-  EXPECT_EQ(client.received.front().number_bytes, 48);
-}
-
 TEST_F(WinsockEndpointTest, TwoDatagramsBackToBackGiveTwoEvents) {
   ClientEndpoint client(8263);
   LoopbackSender sender(8264);
   const std::vector<std::uint8_t> first(60, 0x11);
   const std::vector<std::uint8_t> second(30, 0x22);
-  sender.udp.SendDatagram(first, 60);
-  sender.udp.SendDatagram(second, 30);
+  sender.Send(first);
+  sender.Send(second);
 
   ASSERT_TRUE(test::PumpMessagesUntil([&] { return client.received.size() == 2; }));
   EXPECT_EQ(client.received[0].number_bytes, 60);
@@ -165,8 +157,7 @@ TEST_F(WinsockEndpointTest, PortAlreadyInUseLeavesSecondEndpointSilentlyDeaf) {
   ClientEndpoint deaf(8263);  // created without any failure
 
   LoopbackSender sender(8265);
-  const std::vector<std::uint8_t> datagram(48, 0x33);
-  sender.udp.SendDatagram(datagram, 48);
+  sender.Send(std::vector<std::uint8_t>(48, 0x33));
 
   ASSERT_TRUE(test::PumpMessagesUntil([&] { return !holder.received.empty(); }));
   // Give a stray second delivery every chance to show up.
@@ -177,11 +168,11 @@ TEST_F(WinsockEndpointTest, PortAlreadyInUseLeavesSecondEndpointSilentlyDeaf) {
 TEST_F(WinsockEndpointTest, CloseDropsWhatWasTakenAndReceivesNothingMore) {
   ClientEndpoint client(8263);
   LoopbackSender sender(8266);
-  sender.udp.SendDatagram(std::vector<std::uint8_t>(48, 0x44), 48);
+  sender.Send(std::vector<std::uint8_t>(48, 0x44));
   Sleep(200);  // taken from the socket, its notice waiting for the window thread
 
   client.udp.Close();  // as at the end of the log-on
-  sender.udp.SendDatagram(std::vector<std::uint8_t>(48, 0x55), 48);
+  sender.Send(std::vector<std::uint8_t>(48, 0x55));
   test::PumpMessagesUntil([] { return false; }, 200);
 
   EXPECT_TRUE(client.received.empty());
@@ -196,13 +187,13 @@ TEST_F(WinsockEndpointTest, ReplyFindsRoomInABufferAFloodFilledBeforeTheRun) {
   LoopbackSender flooder(8267);
   const std::vector<std::uint8_t> junk(48, 0x66);
   for (int i = 0; i < 1000; ++i)  // several times what the buffer holds
-    flooder.udp.SendDatagram(junk, 48);
+    flooder.Send(junk);
 
   constexpr std::uint16_t kServerPort = 8268;
   LoopbackSender server(kServerPort);
-  client.udp.AcceptOnlyFrom(htonl(INADDR_LOOPBACK), kServerPort);
-  server.udp.SendDatagram(std::vector<std::uint8_t>(48, 0x77), 48);
-  flooder.udp.SendDatagram(junk, 48);  // and the flood goes on
+  client.udp.Await({htonl(INADDR_LOOPBACK), kServerPort});
+  server.Send(std::vector<std::uint8_t>(48, 0x77));
+  flooder.Send(junk);  // and the flood goes on
 
   const auto from_server = [&] {
     return std::ranges::any_of(client.received,
@@ -217,8 +208,7 @@ TEST_F(WinsockEndpointTest, ReplyFindsRoomInABufferAFloodFilledBeforeTheRun) {
 TEST_F(WinsockEndpointTest, NullRemoteAddressSendsNothing) {
   ClientEndpoint client(8263);
   bool sent = false;
-  client.udp.OnDataSend = [&](UdpEndpoint&) { sent = true; };
-  EXPECT_THROW(client.SendRequest("0.0.0.0"), net::UdpSocketError);
+  EXPECT_THROW(client.SendRequest("0.0.0.0", [&](double) { sent = true; }), net::UdpSocketError);
   EXPECT_FALSE(sent);
 }
 

@@ -502,9 +502,7 @@ TEST_F(Form1Test, EndOfTheLogOnClosesBothEndpointsAndTheWindow) {
 TEST_F(Form1Test, EndpointsListenOnTheirPorts) {
   MainForm& f = Create();
   EXPECT_EQ(f.client_endpoint().LocalPort(), 8263);
-  EXPECT_EQ(f.client_endpoint().RemotePort, 123);
   EXPECT_EQ(f.relay_endpoint().LocalPort(), 123);
-  EXPECT_EQ(f.relay_endpoint().RemotePort, 8263);
   EXPECT_EQ(client_sockets.CallsStartingWith("bind").back(), "bind 2 0.0.0.0:8263");
   EXPECT_EQ(relay_sockets.CallsStartingWith("bind").back(), "bind 2 0.0.0.0:123");
 }

@@ -53,8 +53,15 @@ UtcTime Utc(int hour, int minute, int second, int millisecond) {
   return UtcTime{EncodeDateTime({2020, 1, 1, hour, minute, second, millisecond})};
 }
 
-// The run sends its request at this instant; the tests give the other instants relative to
-// it, in milliseconds.
+// The server's dotted address written out to `length` characters with leading zeros (an octal
+// 0300 is 192), as inet_addr still reads it.
+std::string ZeroPaddedServerIp(std::size_t length) {
+  const std::string tail = "300.0.2.10";
+  return std::string(length - tail.size(), '0') + tail;
+}
+
+// The run sends its request at this instant (UTC); the tests give the other instants relative
+// to it, in milliseconds.
 const UtcTime kT1 = Utc(12, 0, 0, 0);
 UtcTime AfterT1(int ms) {
   return kT1 + ms / kMillisecondsPerDay;
@@ -353,6 +360,19 @@ INSTANTIATE_TEST_SUITE_P(Cases, ArrivalTest,
                                            ArrivalCase{"BothLate", true, 700, 25, 700 + 13 * 25}),
                          [](const auto& test_case) { return std::string(test_case.param.name); });
 
+// The tolerance is read once, as the reply is judged: the status names the tolerance the verdict
+// used, even when the field changes while the report is being written.
+TEST_F(SyncRunTest, StatusNamesTheToleranceTheReplyWasJudgedAgainst) {
+  tolerance_field.SetValue(200);
+  StartRun();
+  log.after_append = [this] { tolerance_field.SetValue(5); };
+  Deliver(ReplyOf(104, 104), 10);  // an offset of 99 ms
+  log.after_append = nullptr;
+
+  EXPECT_EQ(status_bar.Text(), "200ms以内誤差のため補正しませんでした");
+  EXPECT_THAT(system_clock.SystemTimeSettings(), IsEmpty());
+}
+
 // An odd delay makes a half-millisecond offset, so this case stands apart from the table.
 TEST_F(SyncRunTest, DelayOf1999MsGoesOnToTheTolerance) {
   tolerance_field.SetValue(0);
@@ -469,8 +489,9 @@ TEST_F(SyncRunTest, ReplyHandledBeforeTheWorkerArmsTheTimeoutLeavesItOff) {
 }
 
 TEST_F(SyncRunTest, ReplyHandledBeforeTheEndpointReportsTheSendIsStillTheReply) {
-  // The reply can reach the window thread between the datagram leaving and the endpoint's
-  // report of it (a server on the LAN, a busy worker): it is the run's reply all the same.
+  // The reply can reach the window thread between the datagram leaving and the worker's
+  // return from the send (a server on the LAN, a busy worker): it is the run's reply all the
+  // same, judged against the instant the datagram left.
   sockets.during_send = [this] { window.Invoke([this] { DeliverGoodReply(); }); };
   StartRun();
 
@@ -478,6 +499,21 @@ TEST_F(SyncRunTest, ReplyHandledBeforeTheEndpointReportsTheSendIsStillTheReply) 
   EXPECT_THAT(system_clock.SystemTimeSettings(), SizeIs(1));
   EXPECT_FALSE(reply_timer.Enabled());
   EXPECT_TRUE(connect_button.Enabled());
+}
+
+// T1 is the reading the socket layer took right before the datagram left, not one the worker
+// took before it (here the clock moves on a millisecond at each reading), and a reply handled
+// before the worker returns from the send is judged against that same instant.
+TEST_F(SyncRunTest, T1IsTheLayersReadingAsTheDatagramLeaves) {
+  system_clock.SetStepPerReading(1);
+  sockets.during_send = [this] { window.Invoke([this] { DeliverGoodReply(); }); };
+  StartRun();
+
+  ASSERT_THAT(sockets.departures, SizeIs(1));
+  EXPECT_EQ(run.T1().value, sockets.departures[0]);
+  EXPECT_THAT(Log(),
+              Contains("Originate Timestamp(UTC):" + InstantText(sockets.departures[0], locale)));
+  EXPECT_EQ(Log().back(), kCorrected);
 }
 
 // --- Replies that are not used ---
@@ -619,12 +655,14 @@ TEST_P(ServerResolutionTest, AddressIsUsedAsTypedOrLookedUp) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, ServerResolutionTest,
-    ::testing::Values(ServerCase{"Dotted", kServerIp, kServerIp, {}},
-                      // inet_addr reads a part with a leading zero as octal: 012 is 10.
-                      ServerCase{
-                          "DottedWithLeadingZeros", "192.000.002.012", "192.000.002.012", {}},
-                      ServerCase{"DottedInHexadecimal", "0xC0.0.0x2.0xA", "0xC0.0.0x2.0xA", {}},
-                      ServerCase{"Name", kServerName, kServerIp, {kServerName}}),
+    ::testing::Values(
+        ServerCase{"Dotted", kServerIp, kServerIp, {}},
+        // inet_addr reads a part with a leading zero as octal: 012 is 10.
+        ServerCase{"DottedWithLeadingZeros", "192.000.002.012", "192.000.002.012", {}},
+        ServerCase{"DottedInHexadecimal", "0xC0.0.0x2.0xA", "0xC0.0.0x2.0xA", {}},
+        // The longest address text a request goes to.
+        ServerCase{"DottedOf130Characters", ZeroPaddedServerIp(130), ZeroPaddedServerIp(130), {}},
+        ServerCase{"Name", kServerName, kServerIp, {kServerName}}),
     [](const auto& test_case) { return std::string(test_case.param.name); });
 
 class UnresolvableServerTest : public UnattendedSyncRunTest,
@@ -664,8 +702,8 @@ TEST_F(UnattendedSyncRunTest, EmptyServerBoxEndsTheProgram) {
 }
 
 TEST_F(UnattendedSyncRunTest, AddressTheEndpointCannotUseEndsTheRunAsInvalidHost) {
-  // inet_addr refuses the broadcast address, the lookup hands it back, and the endpoint's own
-  // lookup of it never succeeds.
+  // inet_addr refuses the broadcast address and the lookup hands it back: nobody's server. The
+  // run ends as for a server not found, and gives up on the relay's clients too.
   resolver.hosts["255.255.255.255"] = MakeAddress(255, 255, 255, 255);
   relay.waiting = 1;
   StartRun("255.255.255.255");
@@ -736,12 +774,14 @@ TEST_P(WorkerFailureTest, IsShownAndConnectIsUsableAgain) {
   EXPECT_THAT(sockets.sent, SizeIs(1));
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, WorkerFailureTest,
-                         ::testing::Values(WorkerFailureCase{"NullRemoteAddress", "0.0.0.0", "",
-                                                             "Null Remote Address"},
-                                           WorkerFailureCase{"DialDecisionFails", kServerName,
-                                                             "RAS unavailable", "RAS unavailable"}),
-                         [](const auto& test_case) { return std::string(test_case.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Cases, WorkerFailureTest,
+    ::testing::Values(WorkerFailureCase{"NullRemoteAddress", "0.0.0.0", "", "Null Remote Address"},
+                      WorkerFailureCase{"AddressTextOf131Characters", ZeroPaddedServerIp(131), "",
+                                        "Host Lookup Canceled"},
+                      WorkerFailureCase{"DialDecisionFails", kServerName, "RAS unavailable",
+                                        "RAS unavailable"}),
+    [](const auto& test_case) { return std::string(test_case.param.name); });
 
 TEST_F(SyncRunTest, WorkerEndsQuietlyWhenTheWindowIsShuttingDown) {
   window.shutting_down = true;

@@ -1,13 +1,11 @@
 #pragma once
 
 // A scriptable socket layer for the UDP endpoint's tests. The test owns a FakeSockets object,
-// hands its Factory() to the endpoint, scripts failures and lookups, queues incoming datagrams
-// and reads back every call the endpoint made, in order, as short texts such as "bind 1
-// 0.0.0.0:8263". Time is virtual: ProcessEventsUntil advances `now` instead of waiting.
+// hands its Factory() to the endpoint, scripts failures, queues incoming datagrams and reads
+// back every call the endpoint made, in order, as short texts such as "bind 1 0.0.0.0:8263".
 
 #include <algorithm>
 #include <cctype>
-#include <chrono>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -79,13 +77,6 @@ struct IncomingDatagram {
   std::optional<double> arrival = std::nullopt;
 };
 
-// The outcome of one host lookup: it finishes `delay` after it started (never, when empty).
-struct LookupScript {
-  bool succeeded = false;
-  net::Ipv4Address address = 0;
-  std::optional<std::chrono::milliseconds> delay = std::chrono::milliseconds(0);
-};
-
 class FakeSockets {
  public:
   // --- Script ---
@@ -98,23 +89,20 @@ class FakeSockets {
   int bind_error = 0;
   // The error of every SendTo (0: the bytes are sent).
   int send_error = 0;
-  // Outcomes of the next lookups; an unscripted lookup never finishes.
-  std::deque<LookupScript> lookups;
   // Datagrams waiting in the socket, oldest first.
   std::deque<IncomingDatagram> incoming;
   // Runs inside the next Startup call, once (to deliver a notification at an awkward moment).
   std::function<void()> during_startup;
-  // Runs once when ProcessEventsUntil begins, as another event of the window thread would.
-  std::function<void()> during_wait;
   // Runs once inside SendTo, right after the bytes left: a reply that the window thread
-  // handles before the endpoint has reported the send.
+  // handles before the sender has returned from the send.
   std::function<void()> during_send;
 
   // --- Record ---
   std::vector<std::string> calls;
   bool record_calls = true;  // the fuzz targets read none, and a million inputs pay for them
   std::vector<SentDatagram> sent;
-  std::chrono::milliseconds now{0};  // virtual time, advanced only by ProcessEventsUntil
+  // The departure each send told, in order (a send asked for none: nothing).
+  std::vector<double> departures;
 
   // --- Wiring ---
   net::SocketLayerFactory Factory();
@@ -223,48 +211,17 @@ class FakeSocketLayer final : public net::SocketLayer {
     }
   }
 
-  net::Ipv4Address ParseAddress(const char* text) override { return ParseDottedQuad(text); }
-
-  // A new lookup supersedes a pending one, as the port requires.
-  void StartLookup(const char* host) override {
-    Record([&] { return std::string("lookup ") + host; });
-    pending_lookup_ =
-        world_.lookups.empty() ? LookupScript{false, 0, std::nullopt} : world_.lookups.front();
-    if (!world_.lookups.empty()) {
-      world_.lookups.pop_front();
-    }
-    lookup_started_ = world_.now;
-  }
-
-  bool ProcessEventsUntil(const std::function<bool()>& finished,
-                          std::chrono::milliseconds limit) override {
-    const auto deadline = world_.now + limit;
-    if (auto hook = std::exchange(world_.during_wait, nullptr)) {
-      hook();
-    }
-    if (finished()) {
-      return true;
-    }
-    if (pending_lookup_ && pending_lookup_->delay &&
-        lookup_started_ + *pending_lookup_->delay <= deadline) {
-      const LookupScript done = *std::exchange(pending_lookup_, std::nullopt);
-      world_.now = std::max(world_.now, lookup_started_ + *done.delay);
-      world_.events->OnLookupFinished(done.succeeded, done.succeeded ? done.address : 0);
-      if (finished()) {
-        return true;
-      }
-    }
-    world_.now = deadline;
-    return finished();
-  }
-
   int SendTo(net::SocketHandle socket, const std::uint8_t* data, int length,
-             net::Ipv4Address address, std::uint16_t port, double* departure) override {
+             net::Ipv4Address address, std::uint16_t port,
+             const net::DepartureHandler& departing) override {
     Record([&] {
       return "sendto " + Text(socket) + " " + net::FormatAddress(address) + ":" +
              std::to_string(port);
     });
-    *departure = arrival_clock_();
+    if (departing) {
+      world_.departures.push_back(arrival_clock_());
+      departing(world_.departures.back());
+    }
     if (world_.send_error != 0) {
       world_.last_error = world_.send_error;
       return -1;
@@ -298,6 +255,13 @@ class FakeSocketLayer final : public net::SocketLayer {
 
   int LastError() override { return world_.last_error; }
 
+  void Await(net::SocketHandle socket, const net::AwaitedSender& sender) override {
+    Record([&] {
+      return "await " + Text(socket) + " " + net::FormatAddress(sender.address) + ":" +
+             std::to_string(sender.port);
+    });
+  }
+
  private:
   static int Pop(std::deque<int>& queue) {
     if (queue.empty()) {
@@ -321,8 +285,6 @@ class FakeSocketLayer final : public net::SocketLayer {
 
   FakeSockets& world_;
   net::ArrivalClock arrival_clock_;
-  std::optional<LookupScript> pending_lookup_;
-  std::chrono::milliseconds lookup_started_{0};
 };
 
 inline net::SocketLayerFactory FakeSockets::Factory() {

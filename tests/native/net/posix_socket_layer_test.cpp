@@ -1,5 +1,5 @@
 // The BSD-socket layer on its own: Windows Sockets error numbers, handles it does not own,
-// the library's start and end, and host lookups that are superseded or outlive the layer.
+// and the library's start and end.
 
 #include "posix/posix_socket_layer.h"
 
@@ -12,28 +12,17 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <future>
-#include <memory>
-#include <optional>
-#include <vector>
 
 #include "udp_test_support.h"
 
 namespace tempiko::posix {
 namespace {
 
-using std::chrono::milliseconds;
 using std::chrono::seconds;
-using ::testing::ElementsAre;
-using ::testing::IsEmpty;
 
 struct RecordingEvents final : net::SocketEvents {
   void OnReadable() override { ++readable; }
-  void OnLookupFinished(bool succeeded, net::Ipv4Address address) override {
-    lookups.push_back(succeeded ? std::optional(address) : std::nullopt);
-  }
   int readable = 0;
-  std::vector<std::optional<net::Ipv4Address>> lookups;
 };
 
 using testing_support::BoundSocket;
@@ -150,53 +139,6 @@ TEST_F(PosixSocketLayerTest, EndingLastLibraryUseReleasesTheSocketsPort) {
 
   layer.Cleanup();  // the last use: the socket goes with it
   EXPECT_EQ(other.Bind(other.OpenDatagramSocket(), htonl(INADDR_ANY), port), 0);
-}
-
-TEST_F(PosixSocketLayerTest, OnlyTheLatestLookupIsDelivered) {
-  // Shared with the lookup threads, which may run on after the test's scope.
-  auto release_slow = std::make_shared<std::promise<void>>();
-  auto slow_returned = std::make_shared<std::promise<void>>();
-  std::shared_future<void> slow_released = release_slow->get_future().share();
-  std::future<void> has_returned = slow_returned->get_future();
-  const net::Ipv4Address fast_address = inet_addr("127.0.0.2");
-  PosixSocketLayer layer(loop, events, clock, [=](const std::string& host) {
-    if (host == "slow.test") {
-      slow_released.wait();
-      slow_returned->set_value();
-      return std::optional(inet_addr("127.0.0.3"));
-    }
-    return std::optional(fast_address);
-  });
-
-  layer.StartLookup("slow.test");
-  layer.StartLookup("fast.test");
-  ASSERT_TRUE(loop.RunUntil([&] { return !events.lookups.empty(); }, seconds(30)));
-
-  release_slow->set_value();
-  has_returned.wait();
-  // The layer is alive, so the superseded answer is posted; run until it has been handled.
-  EXPECT_TRUE(loop.RunOnce(seconds(30)));
-  EXPECT_THAT(events.lookups, ElementsAre(std::optional(fast_address)));
-}
-
-TEST_F(PosixSocketLayerTest, LookupFinishingAfterLayerIsGoneDeliversNothing) {
-  auto release = std::make_shared<std::promise<void>>();
-  auto returned = std::make_shared<std::promise<void>>();
-  std::shared_future<void> released = release->get_future().share();
-  std::future<void> has_returned = returned->get_future();
-  auto layer = std::make_unique<PosixSocketLayer>(loop, events, clock, [=](const std::string&) {
-    released.wait();
-    returned->set_value();
-    return std::optional(inet_addr("127.0.0.1"));
-  });
-
-  layer->StartLookup("late.test");
-  layer.reset();
-  release->set_value();
-  has_returned.wait();
-
-  loop.RunUntil([] { return false; }, milliseconds(100));
-  EXPECT_THAT(events.lookups, IsEmpty());
 }
 
 }  // namespace

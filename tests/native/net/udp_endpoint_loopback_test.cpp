@@ -5,7 +5,6 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <memory>
 #include <string>
 #include <vector>
@@ -20,7 +19,6 @@ namespace {
 
 using posix::MakeSocketLayerFactory;
 using posix::PosixEventLoop;
-using posix::Resolver;
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 using testing_support::BoundSocket;
@@ -45,9 +43,8 @@ Ipv4Address Loopback() {
 class NmudpLoopbackTest : public ::testing::Test {
  protected:
   // An endpoint listening on a free port that records what it receives in `received`.
-  std::unique_ptr<UdpEndpoint> MakeReceiver(Resolver resolver = posix::SystemResolver()) {
-    auto endpoint =
-        std::make_unique<UdpEndpoint>(MakeSocketLayerFactory(loop, std::move(resolver)), clock);
+  std::unique_ptr<UdpEndpoint> MakeReceiver() {
+    auto endpoint = std::make_unique<UdpEndpoint>(MakeSocketLayerFactory(loop), clock);
     endpoint->SetLocalPort(FreePort());
     endpoint->StartListening();
     endpoint->OnDataReceived = [this](UdpEndpoint& sender, const ReceivedDatagram& datagram) {
@@ -133,61 +130,25 @@ TEST_F(NmudpLoopbackTest, PortHeldByAnotherSocketLeavesEndpointSilentlyDeaf) {
   EXPECT_EQ(holder.Receive(), Bytes{7});
 }
 
-TEST_F(NmudpLoopbackTest, SendingToHostNameGoesThroughTheLookup) {
+TEST_F(NmudpLoopbackTest, SendingToAnAddressTellsTheDepartureAndDelivers) {
   auto receiver = MakeReceiver();
-  auto lookups = std::make_shared<std::atomic<int>>(0);
-  UdpEndpoint sender(MakeSocketLayerFactory(loop,
-                                            [lookups](const std::string& host) {
-                                              ++*lookups;
-                                              return posix::SystemResolver()(host);
-                                            }),
-                     clock);
+  UdpEndpoint sender(MakeSocketLayerFactory(loop), clock);
   sender.SetLocalPort(FreePort());
   sender.StartListening();
-  sender.RemoteHost = "localhost";
-  sender.RemotePort = receiver->LocalPort();
+  std::vector<double> departures;
 
-  Bytes message(50, 0);
+  Bytes message(48, 0);
   message[0] = 0x23;
-  sender.SendDatagram(message, 48);
+  sender.SendDatagram(message, Loopback(), static_cast<std::uint16_t>(receiver->LocalPort()),
+                      [&](double departure) { departures.push_back(departure); });
   ASSERT_TRUE(RunUntilReceived(1));
 
-  EXPECT_EQ(*lookups, 1);
-  EXPECT_EQ(received[0].bytes, Bytes(message.begin(), message.begin() + 48));
+  EXPECT_EQ(received[0].bytes, message);
   EXPECT_EQ(received[0].from, Loopback());
   EXPECT_EQ(received[0].port, sender.LocalPort());
-}
-
-TEST_F(NmudpLoopbackTest, FailingLookupAsksInvalidHostThenCancels) {
-  auto lookups = std::make_shared<std::atomic<int>>(0);
-  UdpEndpoint sender(MakeSocketLayerFactory(loop,
-                                            [lookups](const std::string&) {
-                                              ++*lookups;
-                                              return std::optional<Ipv4Address>();
-                                            }),
-                     clock);
-  sender.SetLocalPort(FreePort());
-  sender.StartListening();
-  sender.RemoteHost = "no-such-host.invalid";
-  sender.RemotePort = 123;
-  int invalid_host_calls = 0;
-  sender.OnInvalidHost = [&](bool& handled) {
-    ++invalid_host_calls;
-    handled = true;
-  };
-  bool sent = false;
-  sender.OnDataSend = [&](UdpEndpoint&) { sent = true; };
-
-  try {
-    sender.SendDatagram(Bytes(48), 48);
-    ADD_FAILURE() << "the send went ahead";
-  } catch (const UdpSocketError& failure) {
-    EXPECT_STREQ(failure.what(), "Host Lookup Canceled");
-  }
-
-  EXPECT_EQ(*lookups, 2);
-  EXPECT_EQ(invalid_host_calls, 1);
-  EXPECT_FALSE(sent);
+  // One reading before the send, then the receive's and the handler's.
+  EXPECT_THAT(departures, ElementsAre(1.0));
+  EXPECT_EQ(received[0].arrival, 2.0);
 }
 
 }  // namespace

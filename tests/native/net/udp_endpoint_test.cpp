@@ -1,5 +1,5 @@
 // The UDP endpoint against the scripted socket layer: creation and socket replacement, status
-// texts, error tolerance, sending, host lookup and receiving.
+// texts, error tolerance, sending and receiving.
 
 #include "net/udp_endpoint.h"
 
@@ -21,9 +21,7 @@ namespace {
 
 using fakes::FakeSockets;
 using fakes::IncomingDatagram;
-using fakes::LookupScript;
 using fakes::MakeAddress;
-using std::chrono::milliseconds;
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 
@@ -76,8 +74,6 @@ TEST_F(NmudpTest, CreationStartsLibraryAndMakesUnboundSocketWithDontLinger) {
   UdpEndpoint endpoint(sockets.Factory(), arrival_clock);
 
   EXPECT_THAT(sockets.calls, ElementsAre("startup", "socket 1", "dontlinger 1"));
-  EXPECT_EQ(endpoint.RemoteHost, "");
-  EXPECT_EQ(endpoint.RemotePort, 0);
   EXPECT_EQ(endpoint.LocalPort(), 0);
   EXPECT_EQ(endpoint.ReportLevel, 1);
 }
@@ -160,16 +156,12 @@ TEST_F(NmudpTest, SettingLocalPortTwiceLeavesOneSocketOnSecondPort) {
   EXPECT_EQ(endpoint.LocalPort(), 123);
 }
 
-TEST_F(NmudpTest, PortsUseOnlyTheirLowSixteenBits) {
+TEST_F(NmudpTest, LocalPortUsesOnlyItsLowSixteenBits) {
   UdpEndpoint endpoint(sockets.Factory(), arrival_clock);
   endpoint.SetLocalPort(0x10000 + 8263);
-  endpoint.RemoteHost = "192.0.2.1";
-  endpoint.RemotePort = 0x30000 + 123;
-  endpoint.SendDatagram(Bytes(48), 48);
 
   EXPECT_EQ(endpoint.LocalPort(), 0x10000 + 8263);
   EXPECT_THAT(sockets.CallsStartingWith("bind"), ElementsAre("bind 2 0.0.0.0:8263"));
-  EXPECT_THAT(sockets.CallsStartingWith("sendto"), ElementsAre("sendto 2 192.0.2.1:123"));
 }
 
 TEST_F(NmudpTest, FailedReplacementKeepsOldPortAndEndsLibraryUse) {
@@ -264,8 +256,7 @@ TEST_P(NmudpStatusTest, ReportLevelFiltersStatusTexts) {
 
   sockets.socket_errors.push_back(10048);
   EXPECT_THROW(endpoint->SetLocalPort(123), UdpSocketError);
-  endpoint->RemoteHost = "192.0.2.1";
-  endpoint->SendDatagram(Bytes(48), 48);
+  endpoint->SendDatagram(Bytes(48), MakeAddress(192, 0, 2, 1), 123);
 
   EXPECT_EQ(statuses, GetParam().statuses);
 }
@@ -293,297 +284,95 @@ TEST_F(NmudpTest, ToleratedErrorReportsOnlyTheCheck) {
 
 // --- Sending ---
 
-TEST_F(NmudpTest, SendsFirstLengthBytesOfItsCopyToRemoteHostAndPort) {
+TEST_F(NmudpTest, SendsTheWholeDatagramToTheAddressAndPort) {
   auto endpoint = MakeListening();
-  endpoint->RemoteHost = "192.0.2.7";
-  endpoint->RemotePort = 123;
-  int sends = 0;
-  endpoint->OnDataSend = [&](UdpEndpoint& sender) {
-    EXPECT_EQ(&sender, endpoint.get());
-    ++sends;
-  };
-  Bytes message(50, 0);
+  Bytes message(48, 0);
   message[0] = 0x23;
-  message[48] = 0xEE;  // beyond the length: must not be sent
+  message[47] = 0xEE;
 
-  endpoint->SendDatagram(message, 48);
+  endpoint->SendDatagram(message, MakeAddress(192, 0, 2, 7), 123);
 
   ASSERT_EQ(sockets.sent.size(), 1u);
-  EXPECT_EQ(sockets.sent[0].bytes, Bytes(message.begin(), message.begin() + 48));
+  EXPECT_EQ(sockets.sent[0].bytes, message);
   EXPECT_EQ(sockets.sent[0].address, MakeAddress(192, 0, 2, 7));
   EXPECT_EQ(sockets.sent[0].port, 123);
-  EXPECT_EQ(sends, 1);
-  EXPECT_THAT(sockets.CallsStartingWith("lookup"), IsEmpty());
+  EXPECT_THAT(sockets.departures, IsEmpty());  // nobody asked when it left
 }
 
-TEST_F(NmudpTest, NullRemoteAddressSendsNothing) {
+// The departure is the layer's clock reading before the hand-over, and it is told before the
+// datagram leaves: a reply handled meanwhile finds it already known.
+TEST_F(NmudpTest, DepartureIsToldBeforeTheDatagramLeaves) {
   auto endpoint = MakeListening();
-  endpoint->RemoteHost = "0.0.0.0";
-  bool sent_event = false;
-  endpoint->OnDataSend = [&](UdpEndpoint&) { sent_event = true; };
+  std::vector<double> told;
+  std::vector<double> told_when_it_left;
+  sockets.during_send = [&] { told_when_it_left = told; };
 
-  EXPECT_EQ(FailureOf<UdpSocketError>([&] { endpoint->SendDatagram(Bytes(48), 48); }),
-            "Null Remote Address");
-  EXPECT_THAT(sockets.CallsStartingWith("sendto"), IsEmpty());
-  EXPECT_FALSE(sent_event);
+  endpoint->SendDatagram(Bytes(48), MakeAddress(192, 0, 2, 7), 123,
+                         [&](double departure) { told.push_back(departure); });
+
+  EXPECT_THAT(told, ElementsAre(clock_reading));
+  EXPECT_EQ(told_when_it_left, told);
 }
 
-TEST_F(NmudpTest, FailedSendStillRaisesOnDataSend) {
+TEST_F(NmudpTest, FailedSendStillTellsItsDeparture) {
   auto endpoint = MakeListening();
-  endpoint->RemoteHost = "192.0.2.7";
   sockets.send_error = 10065;
-  int sends = 0;
-  endpoint->OnDataSend = [&](UdpEndpoint&) { ++sends; };
+  int departures = 0;
 
-  EXPECT_NO_THROW(endpoint->SendDatagram(Bytes(48), 48));
-  EXPECT_EQ(sends, 1);
+  EXPECT_NO_THROW(endpoint->SendDatagram(Bytes(48), MakeAddress(192, 0, 2, 7), 123,
+                                         [&](double) { ++departures; }));
+  EXPECT_EQ(departures, 1);
 }
 
-// What the OnBufferInvalid listener does, if one is bound.
-enum class Repair { kNoListener, kUnhandled, kHandledKeepsZero, kFillsFour, kClaimsTooMuch };
-
-struct BufferCase {
+struct RefusedSendCase {
   const char* name;
-  std::size_t buffer_size;
-  std::int32_t length;
-  Repair repair;
-  std::optional<Bytes> sent;  // empty: "Invalid buffer"
-  int listener_calls;
+  std::size_t size;
+  Ipv4Address address;
+  std::string failure;
+  bool socket_error;  // a UdpSocketError, not a plain Exception
 };
 
-void PrintTo(const BufferCase& c, std::ostream* out) {
+void PrintTo(const RefusedSendCase& c, std::ostream* out) {
   *out << c.name;
 }
 
-class NmudpBufferTest : public NmudpTest, public ::testing::WithParamInterface<BufferCase> {};
+class NmudpRefusedSendTest : public NmudpTest,
+                             public ::testing::WithParamInterface<RefusedSendCase> {};
 
-TEST_P(NmudpBufferTest, LengthChecksAndOneRepairChance) {
-  const BufferCase& c = GetParam();
+// Refused before anything reaches the layer, and before any departure is told.
+TEST_P(NmudpRefusedSendTest, SendsNothingAndTellsNothing) {
+  const RefusedSendCase& c = GetParam();
   auto endpoint = MakeListening();
-  endpoint->RemoteHost = "192.0.2.7";
   endpoint->ReportLevel = 16;
   RecordStatus(*endpoint);
-  int listener_calls = 0;
-  if (c.repair != Repair::kNoListener) {
-    endpoint->OnBufferInvalid = [&](bool& handled, Bytes& buff, std::int32_t& length) {
-      ++listener_calls;
-      handled = c.repair != Repair::kUnhandled;
-      if (c.repair == Repair::kFillsFour) {
-        buff = {1, 2, 3, 4};
-        length = 4;
-      } else if (c.repair == Repair::kClaimsTooMuch) {
-        length = static_cast<std::int32_t>(buff.size()) + 1;
-      }
-    };
-  }
-  bool send_event = false;
-  endpoint->OnDataSend = [&](UdpEndpoint&) { send_event = true; };
+  bool told = false;
 
+  const auto send = [&] {
+    endpoint->SendDatagram(Bytes(c.size, 7), c.address, 123, [&](double) { told = true; });
+  };
   const auto failure =
-      FailureOf<Exception>([&] { endpoint->SendDatagram(Bytes(c.buffer_size, 7), c.length); });
+      c.socket_error ? FailureOf<UdpSocketError>(send) : FailureOf<Exception>(send);
 
-  EXPECT_EQ(listener_calls, c.listener_calls);
-  if (c.sent) {
-    EXPECT_EQ(failure, std::nullopt);
-    ASSERT_EQ(sockets.sent.size(), 1u);
-    EXPECT_EQ(sockets.sent[0].bytes, *c.sent);
-  } else {
-    EXPECT_EQ(failure, "Invalid buffer");
-    EXPECT_THAT(sockets.calls, IsEmpty());
-    EXPECT_THAT(statuses, IsEmpty());
-    EXPECT_FALSE(send_event);
-  }
+  EXPECT_EQ(failure, c.failure);
+  EXPECT_THAT(sockets.calls, IsEmpty());
+  EXPECT_THAT(statuses, IsEmpty());
+  EXPECT_FALSE(told);
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Cases, NmudpBufferTest,
-    ::testing::Values(
-        BufferCase{"ZeroWithoutListener", 50, 0, Repair::kNoListener, std::nullopt, 0},
-        BufferCase{"ZeroListenerUnhandled", 50, 0, Repair::kUnhandled, std::nullopt, 1},
-        BufferCase{"ZeroListenerLeavesZero", 50, 0, Repair::kHandledKeepsZero, std::nullopt, 1},
-        BufferCase{"ZeroRepairedOnce", 50, 0, Repair::kFillsFour, Bytes{1, 2, 3, 4}, 1},
-        BufferCase{"RepairBeyondBuffer", 50, 0, Repair::kClaimsTooMuch, std::nullopt, 1},
-        BufferCase{"WholeBuffer", 50, 50, Repair::kNoListener, Bytes(50, 7), 0},
-        BufferCase{"BeyondBuffer", 50, 51, Repair::kNoListener, std::nullopt, 0},
-        BufferCase{"Negative", 50, -1, Repair::kFillsFour, std::nullopt, 0}),
+    Cases, NmudpRefusedSendTest,
+    ::testing::Values(RefusedSendCase{"EmptyDatagram", 0, MakeAddress(192, 0, 2, 7),
+                                      "Invalid buffer", false},
+                      RefusedSendCase{"NullRemoteAddress", 48, 0, "Null Remote Address", true}),
     [](const auto& test_case) { return std::string(test_case.param.name); });
-
-// --- Host lookup ---
-
-TEST_F(NmudpTest, HostTextLimitIs130Characters) {
-  auto endpoint = MakeListening();
-  sockets.lookups.push_back({true, MakeAddress(192, 0, 2, 5)});
-
-  endpoint->RemoteHost = std::string(130, 'h');
-  endpoint->SendDatagram(Bytes(48), 48);
-  EXPECT_THAT(sockets.CallsStartingWith("lookup"), ElementsAre("lookup " + std::string(130, 'h')));
-  EXPECT_EQ(sockets.sent.size(), 1u);
-
-  sockets.calls.clear();
-  endpoint->RemoteHost = std::string(131, 'h');
-  EXPECT_EQ(FailureOf<UdpSocketError>([&] { endpoint->SendDatagram(Bytes(48), 48); }),
-            "Host Lookup Canceled");
-  EXPECT_THAT(sockets.calls, IsEmpty());
-}
-
-// What the OnInvalidHost listener does, if one is bound.
-enum class HostRepair { kNoListener, kUnhandled, kHandled };
-
-struct LookupCase {
-  const char* name;
-  std::vector<LookupScript> lookups;
-  HostRepair repair;
-  std::optional<Ipv4Address> sent_to;  // empty: "Host Lookup Canceled"
-  int lookups_made;
-  int listener_calls;
-  milliseconds waited;  // virtual time spent waiting for lookups
-};
-
-void PrintTo(const LookupCase& c, std::ostream* out) {
-  *out << c.name;
-}
-
-class NmudpLookupTest : public NmudpTest, public ::testing::WithParamInterface<LookupCase> {};
-
-TEST_P(NmudpLookupTest, HostNameIsLookedUpAtMostTwice) {
-  const LookupCase& c = GetParam();
-  auto endpoint = MakeListening();
-  endpoint->RemoteHost = "time.example";
-  sockets.lookups.assign(c.lookups.begin(), c.lookups.end());
-  int listener_calls = 0;
-  if (c.repair != HostRepair::kNoListener) {
-    endpoint->OnInvalidHost = [&](bool& handled) {
-      ++listener_calls;
-      handled = c.repair == HostRepair::kHandled;
-    };
-  }
-
-  const auto failure = FailureOf<UdpSocketError>([&] { endpoint->SendDatagram(Bytes(48), 48); });
-
-  EXPECT_EQ(sockets.CallsStartingWith("lookup time.example").size(),
-            static_cast<std::size_t>(c.lookups_made));
-  EXPECT_EQ(listener_calls, c.listener_calls);
-  EXPECT_EQ(sockets.now, c.waited);
-  if (c.sent_to) {
-    EXPECT_EQ(failure, std::nullopt);
-    ASSERT_EQ(sockets.sent.size(), 1u);
-    EXPECT_EQ(sockets.sent[0].address, *c.sent_to);
-  } else {
-    EXPECT_EQ(failure, "Host Lookup Canceled");
-    EXPECT_THAT(sockets.sent, IsEmpty());
-  }
-}
-
-const Ipv4Address kFound = MakeAddress(192, 0, 2, 9);
-const Ipv4Address kFoundLater = MakeAddress(198, 51, 100, 1);
-const LookupScript kFails{false, 0, milliseconds(30)};
-const LookupScript kNeverFinishes{false, 0, std::nullopt};
-
-INSTANTIATE_TEST_SUITE_P(Cases, NmudpLookupTest,
-                         ::testing::Values(LookupCase{"Found",
-                                                      {{true, kFound, milliseconds(40)}},
-                                                      HostRepair::kNoListener,
-                                                      kFound,
-                                                      1,
-                                                      0,
-                                                      milliseconds(40)},
-                                           LookupCase{"FailsWithoutListener",
-                                                      {kFails},
-                                                      HostRepair::kNoListener,
-                                                      std::nullopt,
-                                                      1,
-                                                      0,
-                                                      milliseconds(30)},
-                                           LookupCase{"FailsListenerUnhandled",
-                                                      {kFails},
-                                                      HostRepair::kUnhandled,
-                                                      std::nullopt,
-                                                      1,
-                                                      1,
-                                                      milliseconds(30)},
-                                           LookupCase{"FailsTwice",
-                                                      {kFails, kFails},
-                                                      HostRepair::kHandled,
-                                                      std::nullopt,
-                                                      2,
-                                                      1,
-                                                      milliseconds(60)},
-                                           LookupCase{
-                                               "FoundOnSecondLookup",
-                                               {kFails, {true, kFoundLater, milliseconds(5)}},
-                                               HostRepair::kHandled,
-                                               kFoundLater,
-                                               2,
-                                               1,
-                                               milliseconds(35)},
-                                           // The wait for one lookup is bounded by ten seconds.
-                                           LookupCase{"FinishesJustInTime",
-                                                      {{true, kFound, milliseconds(10000)}},
-                                                      HostRepair::kNoListener,
-                                                      kFound,
-                                                      1,
-                                                      0,
-                                                      milliseconds(10000)},
-                                           LookupCase{"FinishesTooLate",
-                                                      {{true, kFound, milliseconds(10001)}},
-                                                      HostRepair::kNoListener,
-                                                      std::nullopt,
-                                                      1,
-                                                      0,
-                                                      milliseconds(10000)},
-                                           LookupCase{"NeverFinishesTwice",
-                                                      {kNeverFinishes, kNeverFinishes},
-                                                      HostRepair::kHandled,
-                                                      std::nullopt,
-                                                      2,
-                                                      1,
-                                                      milliseconds(20000)}),
-                         [](const auto& test_case) { return std::string(test_case.param.name); });
-
-TEST_F(NmudpTest, AbortFromInvalidHostListenerPassesOutUnchanged) {
-  auto endpoint = MakeListening();
-  endpoint->RemoteHost = "nowhere.example";
-  sockets.lookups.push_back(kFails);
-  endpoint->OnInvalidHost = [](bool&) { throw EAbort(); };
-
-  EXPECT_THROW(endpoint->SendDatagram(Bytes(48), 48), EAbort);
-  EXPECT_THAT(sockets.sent, IsEmpty());
-}
-
-TEST_F(NmudpTest, DatagramsAreHandledWhileWaitingForLookup) {
-  auto endpoint = MakeListening();
-  endpoint->RemoteHost = "time.example";
-  sockets.lookups.push_back({true, kFound, milliseconds(100)});
-  sockets.incoming.push_back({Bytes{9, 9}});
-  sockets.during_wait = [&] { sockets.DeliverReadable(); };
-  std::vector<std::int32_t> received;
-  endpoint->OnDataReceived = [&](UdpEndpoint&, const ReceivedDatagram& datagram) {
-    received.push_back(datagram.number_bytes);
-  };
-
-  endpoint->SendDatagram(Bytes(48), 48);
-
-  EXPECT_THAT(received, ElementsAre(2));
-  EXPECT_EQ(sockets.sent.size(), 1u);
-}
 
 // --- Receiving ---
 
-TEST_F(NmudpTest, AnEndpointListeningToOneSenderDropsTheOthers) {
+// The layer is the one that can drop the others before they cost the window thread anything.
+TEST_F(NmudpTest, TheAwaitedSenderIsHandedToTheLayer) {
   auto endpoint = MakeListening();
-  const Ipv4Address server = MakeAddress(192, 0, 2, 10);
-  endpoint->AcceptOnlyFrom(server, 123);
-  sockets.incoming.push_back({Bytes{1}, MakeAddress(203, 0, 113, 9), 123});  // someone else
-  sockets.incoming.push_back({Bytes{2}, server, 124});                       // another port
-  sockets.incoming.push_back({Bytes{3}, server, 123});
-  std::vector<Bytes> received;
-  endpoint->OnDataReceived = [&](UdpEndpoint&, const ReceivedDatagram& datagram) {
-    received.emplace_back(datagram.bytes.begin(), datagram.bytes.end());
-  };
-
-  sockets.DeliverAllReadable();
-  EXPECT_THAT(received, ElementsAre(Bytes{3}));
-  EXPECT_TRUE(sockets.incoming.empty());  // the others left the socket all the same
+  endpoint->Await({MakeAddress(192, 0, 2, 10), 123});
+  EXPECT_THAT(sockets.calls, ElementsAre("await 2 192.0.2.10:123"));
 }
 
 TEST_F(NmudpTest, DeliversEachDatagramWithSenderArrivalAndOwnContents) {
