@@ -7,8 +7,8 @@
 #include "app/clock_setting_text.h"
 #include "app/program_start.h"
 #include "base/errors.h"
-#include "sync/date_format.h"
-#include "sync/date_pattern.h"
+#include "calendar/date_format.h"
+#include "calendar/date_pattern.h"
 
 namespace tempiko::app {
 namespace {
@@ -304,8 +304,8 @@ namespace {
 
 // The second a clock reading shows. Whole milliseconds first, as the formatter rounds: a value
 // a hair below a second's start shows that second.
-double ShownSecond(sync::DateTime local) {
-  return std::floor(std::round(local * sync::kMillisecondsPerDay) / 1000);
+double ShownSecond(calendar::DateTime local) {
+  return std::floor(std::round(local * calendar::kMillisecondsPerDay) / 1000);
 }
 
 }  // namespace
@@ -318,10 +318,10 @@ bool MainForm::ClockLabelDue() {
 }
 
 void MainForm::OnClockTick() {
-  const sync::DateTime now = clock_.clock().LocalNow();
+  const calendar::DateTime now = clock_.clock().LocalNow();
   if (format_ != ticked_format_) {
     ticked_format_ = format_;
-    format_shows_milliseconds_ = sync::ShowsMilliseconds(sync::TokenizePattern(format_));
+    format_shows_milliseconds_ = calendar::ShowsMilliseconds(calendar::TokenizePattern(format_));
     ticked_second_ = -1;
   }
   // Settled before the label is looked at: a write after the look clears it again.
@@ -332,7 +332,7 @@ void MainForm::OnClockTick() {
       c_.clock_label.Text() == ticked_text_)
     return;
   ticked_second_ = second;
-  ticked_text_ = sync::FormatDateTime(format_, now, locale_);
+  ticked_text_ = calendar::FormatDateTime(format_, now, locale_);
   c_.clock_label.SetText(ticked_text_);
 }
 
@@ -412,7 +412,7 @@ WindowSettings MainForm::SettingsView() {
 std::string MainForm::LastTimeText() const {
   if (record_.last_time == 0)
     return kNoLastTime;
-  return sync::FormatDateTime(format_, record_.last_time, locale_);
+  return calendar::FormatDateTime(format_, record_.last_time, locale_);
 }
 
 // Back from the tray: the clock runs again and the application comes out of its minimised

@@ -16,6 +16,7 @@
 #include "app/startup_registration.h"
 #include "app/startup_shell.h"
 #include "app/window_shell.h"
+#include "calendar/locale.h"
 #include "loop/threads.h"
 #include "loop/timer.h"
 #include "net/host_resolver.h"
@@ -24,7 +25,6 @@
 #include "sync/clock_reader.h"
 #include "sync/correction_record.h"
 #include "sync/dial_up_link.h"
-#include "sync/locale.h"
 #include "sync/program_shell.h"
 #include "sync/relay_clients.h"
 #include "sync/remote_access.h"
@@ -47,7 +47,7 @@ struct MainFormPorts {
   // Makes the socket layer of each endpoint (the client's and the relay's).
   net::SocketLayerFactory sockets;
   SettingsFile& settings;
-  const sync::Locale& locale;
+  const calendar::Locale& locale;
   // The server list the window starts with when the settings file lists none.
   const std::vector<std::string>& builtin_servers;
   // This computer's name (GetComputerName), looked up once for OwnAddress.
@@ -213,7 +213,7 @@ class MainForm final : public sync::ProgramShell {
   WindowShell& shell_;
   net::HostResolver& resolver_;
   SettingsFile& settings_;
-  const sync::Locale& locale_;
+  const calendar::Locale& locale_;
   const std::vector<std::string>& builtin_servers_;
   const std::string computer_name_;
   sync::RemoteAccess& dialler_;

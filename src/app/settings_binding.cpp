@@ -70,7 +70,7 @@ Settings CollectSettings(const WindowSettings& window) {
 }
 
 void SaveWindowSettings(SettingsFile& file, const WindowSettings& window,
-                        const sync::Locale& locale) {
+                        const calendar::Locale& locale) {
   SaveSettings(file, CollectSettings(window), locale, [&](const ServerChoice& saved) {
     ShowSavedServers(window.controls.server_box, saved);
   });

@@ -10,10 +10,10 @@ namespace tempiko::posix {
 class PosixClock : public sync::SystemClock {
  public:
   // The current local date-time from CLOCK_REALTIME, to the nanosecond the platform gives.
-  sync::DateTime LocalNow() override;
+  calendar::DateTime LocalNow() override;
 
   // The local zone's offset (tm_gmtoff) in force at the given local date-time, in days.
-  double ZoneShift(sync::DateTime local) override;
+  double ZoneShift(calendar::DateTime local) override;
 
   // CLOCK_MONOTONIC in milliseconds, cut to 32 bits like the tick counter it stands for.
   std::uint32_t TickCount() override;
@@ -22,8 +22,12 @@ class PosixClock : public sync::SystemClock {
   int PlatformId() override { return 2; }
 
   // The native build never sets the clock: both answer "privilege not held".
-  int SetSystemTime(const sync::CalendarFields&) override { return sync::kErrorPrivilegeNotHeld; }
-  int SetLocalTime(const sync::CalendarFields&) override { return sync::kErrorPrivilegeNotHeld; }
+  int SetSystemTime(const calendar::CalendarFields&) override {
+    return sync::kErrorPrivilegeNotHeld;
+  }
+  int SetLocalTime(const calendar::CalendarFields&) override {
+    return sync::kErrorPrivilegeNotHeld;
+  }
 };
 
 }  // namespace tempiko::posix

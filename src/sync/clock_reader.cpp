@@ -9,14 +9,14 @@ constexpr int kPlatformWin9x = 1;
 
 }  // namespace
 
-DateTime ClockReader::ClockNow() {
-  const DateTime reading = clock_.LocalNow();
+calendar::DateTime ClockReader::ClockNow() {
+  const calendar::DateTime reading = clock_.LocalNow();
   if (clock_.PlatformId() != kPlatformWin9x) {
     return reading;
   }
   const std::uint32_t tick = clock_.TickCount();
   std::uint32_t base_tick;
-  DateTime base_time;
+  calendar::DateTime base_time;
   {
     std::lock_guard lock(base_lock_);
     base_tick = base_tick_;
@@ -29,23 +29,23 @@ DateTime ClockReader::ClockNow() {
     // Same tick as the base (right after a clock setting): the system reading is fresher.
     return reading;
   }
-  return base_time + elapsed_ms / kMillisecondsPerDay;
+  return base_time + elapsed_ms / calendar::kMillisecondsPerDay;
 }
 
 void ClockReader::TakeBase() {
   const std::uint32_t tick = clock_.TickCount();
-  const DateTime time = clock_.LocalNow();
+  const calendar::DateTime time = clock_.LocalNow();
   std::lock_guard lock(base_lock_);
   base_tick_ = tick;
   base_time_ = time;
 }
 
-double ClockReader::UtcShift(DateTime local) {
+double ClockReader::UtcShift(calendar::DateTime local) {
   return clock_.ZoneShift(local);
 }
 
-DateTime ClockReader::UtcNow() {
-  const DateTime local = ClockNow();
+calendar::DateTime ClockReader::UtcNow() {
+  const calendar::DateTime local = ClockNow();
   return local - UtcShift(local);
 }
 

@@ -17,7 +17,8 @@ bool TransmitTimestampIsZero(const MessageBuffer& message) {
 
 }  // namespace
 
-DecodedReply DecodeReply(const MessageBuffer& message, DateTime t1, DateTime t4) {
+DecodedReply DecodeReply(const MessageBuffer& message, calendar::DateTime t1,
+                         calendar::DateTime t4) {
   DecodedReply reply;
   reply.header = DecodeHeader(message);
   reply.reference = NtpTimeToDateTime(message, ntp_field::kReferenceTimestamp);
@@ -37,10 +38,10 @@ Verdict Judge(const DecodedReply& reply, int tolerance_ms) {
     return Verdict::kRejected;
   }
   // Whole milliseconds, as shown: the instants carry rounding noise far below that.
-  if (ToMilliseconds(reply.delay) >= kMaxDelayMs) {
+  if (calendar::ToMilliseconds(reply.delay) >= kMaxDelayMs) {
     return Verdict::kTooSlow;
   }
-  if (tolerance_ms > std::abs(ToMilliseconds(reply.offset))) {
+  if (tolerance_ms > std::abs(calendar::ToMilliseconds(reply.offset))) {
     return Verdict::kWithinTolerance;
   }
   return Verdict::kCorrect;

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "sync/date_time.h"
+#include "calendar/date_time.h"
 #include "sync/ntp_message.h"
 
 namespace tempiko::sync {
@@ -12,22 +12,23 @@ namespace tempiko::sync {
 // are UTC date-time values; delay and offset are in days.
 struct DecodedReply {
   NtpHeader header;
-  DateTime reference = 0;  // the server's Reference Timestamp
-  DateTime t1 = 0;         // our request left
-  DateTime t2 = 0;         // the server received it (Receive Timestamp)
-  DateTime t3 = 0;         // the server answered (Transmit Timestamp)
-  DateTime t4 = 0;         // the reply was taken from our socket
+  calendar::DateTime reference = 0;  // the server's Reference Timestamp
+  calendar::DateTime t1 = 0;         // our request left
+  calendar::DateTime t2 = 0;         // the server received it (Receive Timestamp)
+  calendar::DateTime t3 = 0;         // the server answered (Transmit Timestamp)
+  calendar::DateTime t4 = 0;         // the reply was taken from our socket
   // The round trip without the time the server held the request: (T4 − T1) − (T3 − T2).
-  DateTime delay = 0;
+  calendar::DateTime delay = 0;
   // How far our clock is behind the server's: ((T2 − T1) + (T3 − T4)) / 2; negative when ahead.
-  DateTime offset = 0;
+  calendar::DateTime offset = 0;
   // False for a reply of an unsynchronised server: leap indicator 3, stratum 0 (as in a
   // kiss-o'-death), or no transmit timestamp. Such a reply is reported but never used.
   bool usable = false;
 };
 
 // Decodes the 48-byte reply in `message`, given our send instant `t1` and its arrival `t4`.
-DecodedReply DecodeReply(const MessageBuffer& message, DateTime t1, DateTime t4);
+DecodedReply DecodeReply(const MessageBuffer& message, calendar::DateTime t1,
+                         calendar::DateTime t4);
 
 // What a usable reply does to the clock.
 enum class Verdict {

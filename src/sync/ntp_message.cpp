@@ -39,7 +39,7 @@ NtpHeader DecodeHeader(const MessageBuffer& buffer) {
   return header;
 }
 
-DateTime NtpTimeToDateTime(const MessageBuffer& buffer, std::size_t offset) {
+calendar::DateTime NtpTimeToDateTime(const MessageBuffer& buffer, std::size_t offset) {
   if (offset > kNtpMessageSize - ntp_field::kTimestampSize) {
     throw std::out_of_range("NTP timestamp offset outside the message");
   }

@@ -44,7 +44,7 @@ void RunState::SetServer(const std::string& address_text, net::Ipv4Address addre
   server_address_ = address;
 }
 
-void RunState::ExpectReply(DateTime before_send) {
+void RunState::ExpectReply(calendar::DateTime before_send) {
   std::lock_guard lock(lock_);
   t1_ = before_send;
   if (phase_ == Phase::kWorking) {
@@ -52,7 +52,7 @@ void RunState::ExpectReply(DateTime before_send) {
   }
 }
 
-void RunState::RecordSend(DateTime t1) {
+void RunState::RecordSend(calendar::DateTime t1) {
   std::lock_guard lock(lock_);
   t1_ = t1;
   if (phase_ == Phase::kWorking) {
@@ -102,7 +102,7 @@ std::string RunState::ServerAddress() const {
   return server_address_text_;
 }
 
-DateTime RunState::T1() const {
+calendar::DateTime RunState::T1() const {
   std::lock_guard lock(lock_);
   return t1_;
 }

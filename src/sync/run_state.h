@@ -5,8 +5,8 @@
 #include <optional>
 #include <string>
 
+#include "calendar/date_time.h"
 #include "net/socket_layer.h"
-#include "sync/date_time.h"
 #include "sync/dial_link.h"
 #include "sync/run_for.h"
 
@@ -21,7 +21,7 @@ class RunState {
  public:
   // What the reply handler needs of the run that awaits a reply.
   struct AwaitedRun {
-    DateTime t1 = 0;
+    calendar::DateTime t1 = 0;
     int dial_result = drOnline;
     RunFor run_for = RunFor::kThisComputer;
   };
@@ -42,8 +42,8 @@ class RunState {
   // Right before the send: from now on the server's reply is awaited, with the instant before
   // the send as T1 until RecordSend takes the send's own instant. A fast reply may be handled
   // on the window thread before the endpoint reports the send.
-  void ExpectReply(DateTime before_send);
-  void RecordSend(DateTime t1);
+  void ExpectReply(calendar::DateTime before_send);
+  void RecordSend(calendar::DateTime t1);
 
   // Window thread: the awaiting run, if the datagram from address:port is its server's reply.
   // Addresses are compared as values.
@@ -58,7 +58,7 @@ class RunState {
   bool InProgress() const;
   int DialResult() const;
   std::string ServerAddress() const;
-  DateTime T1() const;
+  calendar::DateTime T1() const;
 
  private:
   enum class Phase { kIdle, kWorking, kAwaitingReply };
@@ -71,7 +71,7 @@ class RunState {
   std::string server_text_;
   std::string server_address_text_;
   net::Ipv4Address server_address_ = 0;
-  DateTime t1_ = 0;
+  calendar::DateTime t1_ = 0;
 };
 
 }  // namespace tempiko::sync

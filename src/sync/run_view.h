@@ -2,14 +2,15 @@
 
 #include <string>
 
-#include "sync/date_time.h"
+#include "calendar/date_time.h"
 #include "sync/exchange.h"
 
 namespace tempiko::sync {
 
 // The request of a run as the log records it, before it is sent.
 struct RequestRecord {
-  DateTime requested_at = 0;   // the system's local date-time when the request was prepared
+  calendar::DateTime requested_at =
+      0;                       // the system's local date-time when the request was prepared
   std::string server_text;     // the server as the user gave it
   std::string server_address;  // its dotted address: as typed, or as looked up
 };
@@ -36,7 +37,7 @@ class RunView {
   // set the clock (too slow, within the tolerance) says so here, before the run's ending.
   virtual void ReplyJudged(const DecodedReply& reply, Verdict verdict, int tolerance_ms) = 0;
   // The clock has been set by the reply's offset; `local_now` is the new local time.
-  virtual void ClockCorrected(const DecodedReply& reply, DateTime local_now) = 0;
+  virtual void ClockCorrected(const DecodedReply& reply, calendar::DateTime local_now) = 0;
   // After the ending of a run that set the clock, or tried to: 0, or the platform's error.
   virtual void CorrectionFinished(int error) = 0;
   // The server could not be found, or not used as an address.

@@ -118,7 +118,7 @@ void SyncRun::OnReply(const net::ReceivedDatagram& datagram) {
 }
 
 void SyncRun::EvaluateReply(const MessageBuffer& message, const RunState::AwaitedRun& run,
-                            DateTime t4) {
+                            calendar::DateTime t4) {
   const DecodedReply reply = DecodeReply(message, run.t1, t4);
   const int tolerance_ms = view_.ToleranceMs();
   const Verdict verdict = Judge(reply, tolerance_ms);
@@ -157,18 +157,18 @@ int SyncRun::CorrectClock(const DecodedReply& reply) {
 // up to half a millisecond; instead the correction waits (a millisecond at most) until the
 // corrected time reaches the next whole millisecond and sets that one. The zone's shift is
 // taken once, so that each reading in the wait is a plain clock reading.
-CalendarFields SyncRun::CorrectedTimeOnWholeMillisecond(DateTime offset) {
-  const DateTime local = clock_.ClockNow();
-  const DateTime to_utc = offset - clock_.UtcShift(local);
-  const double start_ms = (local + to_utc) * kMillisecondsPerDay;
+calendar::CalendarFields SyncRun::CorrectedTimeOnWholeMillisecond(calendar::DateTime offset) {
+  const calendar::DateTime local = clock_.ClockNow();
+  const calendar::DateTime to_utc = offset - clock_.UtcShift(local);
+  const double start_ms = (local + to_utc) * calendar::kMillisecondsPerDay;
   const double boundary_ms = std::ceil(start_ms);
   double now_ms = start_ms;
   for (int reading = 0; now_ms < boundary_ms && reading < kMaxBoundaryReadings; ++reading) {
-    now_ms = (clock_.ClockNow() + to_utc) * kMillisecondsPerDay;
+    now_ms = (clock_.ClockNow() + to_utc) * calendar::kMillisecondsPerDay;
   }
   // Nearest, not down: a wait that overslept (the thread was preempted) loses no more than
   // rounding would have.
-  return SplitDateTime(std::round(now_ms) / kMillisecondsPerDay);
+  return calendar::SplitDateTime(std::round(now_ms) / calendar::kMillisecondsPerDay);
 }
 
 void SyncRun::EndAfterReply(int dial_result) {

@@ -85,17 +85,18 @@ class SyncRun final : private RunEndings {
   bool RunInProgress() const { return state_.InProgress(); }
   int DialResult() const { return state_.DialResult(); }
   std::string ServerAddress() const { return state_.ServerAddress(); }
-  DateTime T1() const { return state_.T1(); }
+  calendar::DateTime T1() const { return state_.T1(); }
 
  private:
   // RunEndings, on the window thread.
   void EndRun() override;
   void ArmReplyTimeout(std::uint64_t run_number, int dial_result) override;
 
-  void EvaluateReply(const MessageBuffer& message, const RunState::AwaitedRun& run, DateTime t4);
+  void EvaluateReply(const MessageBuffer& message, const RunState::AwaitedRun& run,
+                     calendar::DateTime t4);
   // Sets the clock by the reply's offset: 0, or the platform's error.
   int CorrectClock(const DecodedReply& reply);
-  CalendarFields CorrectedTimeOnWholeMillisecond(DateTime offset);
+  calendar::CalendarFields CorrectedTimeOnWholeMillisecond(calendar::DateTime offset);
   void EndAfterReply(int dial_result);
   bool UnattendedRun();
 

@@ -45,7 +45,7 @@ int RunProgram(HINSTANCE instance, int show_command) {
 
   win32::Win32Clock clock;
   win32::Win32HostResolver resolver;
-  const sync::Locale locale = win32::ReadUserLocale();
+  const calendar::Locale locale = win32::ReadUserLocale();
   win32::Win32WindowThread window_thread;
   int exit_code = 0;
   {

@@ -34,7 +34,7 @@ struct MainWindowPorts {
   sync::SystemClock& clock;
   net::HostResolver& resolver;
   app::SettingsFile& settings;
-  const sync::Locale& locale;
+  const calendar::Locale& locale;
   net::SocketLayerFactory sockets;  // the socket layer of each UDP endpoint
   sync::RemoteAccess& dialler;      // the system's dialler (rasapi32)
 };

@@ -8,12 +8,12 @@
 #include <map>
 #include <string>
 
+#include "calendar/locale.h"
 #include "fakes/fake_clock.h"
 #include "fakes/fake_remote_access.h"
 #include "fakes/fake_socket_layer.h"
 #include "fakes/scripted_host_resolver.h"
 #include "net/udp_endpoint.h"
-#include "sync/locale.h"
 #include "win32/main_window.h"
 #include "win32/win32_codec.h"
 #include "win32/win32_profile.h"
@@ -35,7 +35,7 @@ struct WindowGround {
   win32::Win32Codec codec;
   win32::Win32Profile profile{settings_path};
   app::SettingsFile settings{profile, codec, settings_path};
-  const sync::Locale locale = sync::Locale::Japanese();
+  const calendar::Locale locale = calendar::Locale::Japanese();
   win32::Win32WindowThread window_thread;
   win32::ThreadWorkerStarter workers;
   fakes::FakeRemoteAccess dialler;

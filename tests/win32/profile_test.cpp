@@ -14,7 +14,7 @@
 #include "app/ini_profile.h"
 #include "app/settings.h"
 #include "base/errors.h"
-#include "sync/date_time.h"
+#include "calendar/date_time.h"
 #include "win32/text_encoding.h"
 #include "win32/win32_codec.h"
 #include "win32/win32_profile.h"
@@ -71,7 +71,7 @@ app::Settings Filled() {
   s.dial_entry = "LAN経由接続";
   s.tolerance_ms = 300;
   s.drift_ms_per_day = -150;
-  s.last_time = sync::EncodeDateTime({2021, 3, 4, 13, 5, 6, 789});
+  s.last_time = calendar::EncodeDateTime({2021, 3, 4, 13, 5, 6, 789});
   s.relay_on = true;
   s.period_hours = 3;
   s.start_delay_s = 10;
@@ -83,14 +83,14 @@ app::Settings Filled() {
 void SaveThrough(app::Profile& profile, const std::string& path, const app::Settings& settings) {
   win32::Win32Codec codec;
   app::SettingsFile file(profile, codec, path);
-  app::SaveSettings(file, settings, sync::Locale::Japanese());
+  app::SaveSettings(file, settings, calendar::Locale::Japanese());
   app::WriteFormat(file, "yyyy年m月d日 hh:nn");
 }
 
 app::Settings LoadThrough(app::Profile& profile, const std::string& path) {
   win32::Win32Codec codec;
   app::SettingsFile file(profile, codec, path);
-  return app::LoadSettings(file, sync::Locale::Japanese(), {"ntp.builtin.example"});
+  return app::LoadSettings(file, calendar::Locale::Japanese(), {"ntp.builtin.example"});
 }
 
 void ExpectLoadedAsFilled(const app::Settings& loaded) {
@@ -99,7 +99,7 @@ void ExpectLoadedAsFilled(const app::Settings& loaded) {
   EXPECT_EQ(loaded.tolerance_ms, 300);
   EXPECT_EQ(loaded.drift_ms_per_day, -150);
   EXPECT_TRUE(loaded.has_last_time);
-  EXPECT_EQ(loaded.last_time, sync::EncodeDateTime({2021, 3, 4, 13, 5, 6, 0}));
+  EXPECT_EQ(loaded.last_time, calendar::EncodeDateTime({2021, 3, 4, 13, 5, 6, 0}));
   EXPECT_TRUE(loaded.relay_on);
   EXPECT_EQ(loaded.period_hours, 3);
   EXPECT_EQ(loaded.start_delay_s, 10);

@@ -5,7 +5,7 @@
 
 #include <cmath>
 
-#include "sync/date_time.h"
+#include "calendar/date_time.h"
 #include "win32/win32_clock.h"
 
 namespace tempiko {
@@ -18,7 +18,7 @@ constexpr double kMinute = 1.0 / 1440.0;
 TEST(Win32Clock, FileTimeRoundTripsThroughDateTime) {
   struct Case {
     SYSTEMTIME fields;
-    sync::CalendarFields expected;
+    calendar::CalendarFields expected;
   };
   const Case cases[] = {
       {{1899, 12, 0, 30, 0, 0, 0, 0}, {1899, 12, 30, 0, 0, 0, 0}},
@@ -29,18 +29,18 @@ TEST(Win32Clock, FileTimeRoundTripsThroughDateTime) {
     FILETIME ft;
     ASSERT_TRUE(SystemTimeToFileTime(&c.fields, &ft));
     const std::uint64_t value = (std::uint64_t{ft.dwHighDateTime} << 32) | ft.dwLowDateTime;
-    const sync::DateTime dt = win32::FileTimeToDateTime(value);
-    EXPECT_EQ(sync::SplitDateTime(dt), c.expected);
+    const calendar::DateTime dt = win32::FileTimeToDateTime(value);
+    EXPECT_EQ(calendar::SplitDateTime(dt), c.expected);
     EXPECT_EQ(win32::DateTimeToFileTime(dt) / 10'000, value / 10'000);
   }
 }
 
 TEST(Win32Clock, LocalMinusZoneShiftIsUtc) {
   Win32Clock clock;
-  const sync::DateTime local = clock.LocalNow();
-  const sync::DateTime utc = clock.UtcNow();
+  const calendar::DateTime local = clock.LocalNow();
+  const calendar::DateTime utc = clock.UtcNow();
   const double shift = clock.ZoneShift(local);
-  EXPECT_LT(std::abs((local - shift) - utc) * sync::kSecondsPerDay, 1.0);
+  EXPECT_LT(std::abs((local - shift) - utc) * calendar::kSecondsPerDay, 1.0);
 }
 
 TEST(Win32Clock, ZoneShiftIsTheZonesRealDistanceFromUtc) {
@@ -63,7 +63,7 @@ TEST(Win32Clock, ReadingCarriesSubMillisecondPart) {
   Win32Clock clock;
   bool fraction_seen = false;
   for (int i = 0; i < 1000 && !fraction_seen; ++i) {
-    const double ms = clock.LocalNow() * sync::kMillisecondsPerDay;
+    const double ms = clock.LocalNow() * calendar::kMillisecondsPerDay;
     fraction_seen = std::abs(ms - std::round(ms)) > 0.01;
   }
   EXPECT_TRUE(fraction_seen);

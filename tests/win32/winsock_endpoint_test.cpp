@@ -106,7 +106,7 @@ TEST_F(WinsockEndpointTest, ReplyOfRealServerArrivesOnWindowThreadAndDecodesToNo
   // The server shares this machine's clock.
   const double transmit = sync::NtpTimeToDateTime(message, sync::ntp_field::kTransmitTimestamp);
   const double host_utc = win32::Win32Clock().UtcNow();
-  EXPECT_LT(std::abs(transmit - host_utc) * sync::kSecondsPerDay, 1.0);
+  EXPECT_LT(std::abs(transmit - host_utc) * calendar::kSecondsPerDay, 1.0);
 }
 
 TEST_F(WinsockEndpointTest, ArrivalOfRealReplyLiesBetweenTheSendAndItsHandler) {

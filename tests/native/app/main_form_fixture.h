@@ -103,10 +103,10 @@ class Form1Test : public ::testing::Test {
   // The server answers the request that went out, `offset_ms` ahead of this computer, 100 ms
   // after it was sent.
   void DeliverReply(int offset_ms) {
-    const sync::DateTime t1 = form->Run().T1();
+    const calendar::DateTime t1 = form->Run().T1();
     fakes::NtpReplyFields reply;
-    reply.receive = t1 + offset_ms / sync::kMillisecondsPerDay;
-    reply.transmit = t1 + (offset_ms + 2) / sync::kMillisecondsPerDay;
+    reply.receive = t1 + offset_ms / calendar::kMillisecondsPerDay;
+    reply.transmit = t1 + (offset_ms + 2) / calendar::kMillisecondsPerDay;
     system_clock.Advance(100);
     last_reply = fakes::DatagramOf(fakes::BuildNtpReply(reply));
     client_sockets.incoming.push_back({last_reply, kServerAddress, 123});
@@ -153,7 +153,7 @@ class Form1Test : public ::testing::Test {
   RefusableProfile profile{path};
   posix::PosixTextCodec codec;
   SettingsFile settings{profile, codec, path};
-  sync::Locale locale = sync::Locale::Japanese();
+  calendar::Locale locale = calendar::Locale::Japanese();
   std::vector<std::string> builtin_servers = {kServerIp, "ntp.two.example"};
   std::string computer_name = kComputerName;
   fakes::FakeRemoteAccess dialler;

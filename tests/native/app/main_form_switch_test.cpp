@@ -106,7 +106,7 @@ TEST_P(SimpleCorrectionStartTest, CorrectsWhenItCanAndClosesWhenARateIsSet) {
   if (c.corrections != 0) {
     // Two days at 1000 ms a day, and LastTime moves to the setting.
     EXPECT_THAT(system_clock.LocalTimeSettings(),
-                ElementsAre(sync::CalendarFields{2020, 1, 1, 12, 0, 2, 0}));
+                ElementsAre(calendar::CalendarFields{2020, 1, 1, 12, 0, 2, 0}));
     EXPECT_EQ(f.Record().last_time, system_clock.LocalNow());
   }
 }

@@ -430,10 +430,10 @@ TEST_F(Form1Test, FormClickEmptiesTheStatusLineButNotTheLog) {
 
 TEST_F(Form1Test, Button5MakesTheZeroCorrection) {
   MainForm& f = Create();
-  system_clock.SetLocalNow(sync::EncodeDateTime({2020, 1, 1, 12, 34, 31, 0}));
+  system_clock.SetLocalNow(calendar::EncodeDateTime({2020, 1, 1, 12, 34, 31, 0}));
   f.OnZeroCorrectionPress();
   EXPECT_THAT(system_clock.LocalTimeSettings(),
-              ElementsAre(sync::CalendarFields{2020, 1, 1, 12, 35, 0, 0}));
+              ElementsAre(calendar::CalendarFields{2020, 1, 1, 12, 35, 0, 0}));
   EXPECT_TRUE(f.Record().has_last_time);
 }
 

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "calendar/text_forms.h"
 #include "fakes/fake_clock.h"
 #include "fakes/fake_run_ports.h"
 #include "fakes/fake_socket_layer.h"
@@ -23,7 +24,6 @@
 #include "fakes/scripted_host_resolver.h"
 #include "fakes/virtual_timer_host.h"
 #include "fakes/watched_controls.h"
-#include "sync/text_forms.h"
 
 namespace tempiko::sync {
 namespace {
@@ -48,18 +48,18 @@ constexpr char kServerNotFound[] = "サーバーが見つかりません";
 constexpr char kDelayTooLong[] = "応答時間が長いため補正しませんでした";
 constexpr char kNotSent[] = "±0";
 
-DateTime Utc(int hour, int minute, int second, int millisecond) {
-  return EncodeDateTime({2020, 1, 1, hour, minute, second, millisecond});
+calendar::DateTime Utc(int hour, int minute, int second, int millisecond) {
+  return calendar::EncodeDateTime({2020, 1, 1, hour, minute, second, millisecond});
 }
 
 // The run sends its request at this instant (UTC); the tests give the other instants relative
 // to it, in milliseconds.
-const DateTime kT1 = Utc(12, 0, 0, 0);
-DateTime AfterT1(int ms) {
-  return kT1 + ms / kMillisecondsPerDay;
+const calendar::DateTime kT1 = Utc(12, 0, 0, 0);
+calendar::DateTime AfterT1(int ms) {
+  return kT1 + ms / calendar::kMillisecondsPerDay;
 }
-CalendarFields FieldsAfterT1(int ms) {
-  return SplitDateTime(AfterT1(ms));
+calendar::CalendarFields FieldsAfterT1(int ms) {
+  return calendar::SplitDateTime(AfterT1(ms));
 }
 
 // A reply of a stratum-2 server that received our request `receive_ms` after T1 and sent its
@@ -90,7 +90,9 @@ class SyncRunTest : public ::testing::Test {
     EXPECT_THAT(workers.escaped, IsEmpty());
   }
 
-  void SetUtcNow(DateTime utc) { system_clock.SetLocalNow(utc + fakes::FakeClock::kJapanShift); }
+  void SetUtcNow(calendar::DateTime utc) {
+    system_clock.SetLocalNow(utc + fakes::FakeClock::kJapanShift);
+  }
 
   // Types the server and presses Connect; the worker runs to its end at once.
   void StartRun(const std::string& server = kServerName) {
@@ -135,7 +137,7 @@ class SyncRunTest : public ::testing::Test {
   fakes::ScriptedHostResolver resolver;
   fakes::InlineWindowThread window{roles};
   fakes::FakeWorkerStarter workers{roles};
-  Locale locale = Locale::Japanese();
+  calendar::Locale locale = calendar::Locale::Japanese();
   fakes::FakeProgramShell shell;
   CorrectionRecord record;
   fakes::FakeDialLink dial;
@@ -228,9 +230,9 @@ struct JudgementCase {
   int arrival_ms;   // T4 − T1
   int tolerance_ms;
   std::string status;
-  std::optional<std::string> offset_line;  // nothing: no "誤差:" line
-  std::optional<CalendarFields> setting;   // nothing: the clock is not set
-  std::string label;                       // "" when the case does not check it
+  std::optional<std::string> offset_line;           // nothing: no "誤差:" line
+  std::optional<calendar::CalendarFields> setting;  // nothing: the clock is not set
+  std::string label;                                // "" when the case does not check it
 };
 
 void PrintTo(const JudgementCase& c, std::ostream* out) {
@@ -358,7 +360,7 @@ TEST_F(SyncRunTest, ClockIsSetOnTheWholeMillisecondTheCorrectedTimeReaches) {
   StartRun();
   // The reply arrives 100.4 ms after T1: the offset is 3000.8 ms, the corrected time has a
   // fraction of a millisecond, and a precise clock moves on 10 µs at each reading.
-  SetUtcNow(AfterT1(100) + 0.4 / kMillisecondsPerDay);
+  SetUtcNow(AfterT1(100) + 0.4 / calendar::kMillisecondsPerDay);
   system_clock.SetStepPerReading(0.01);
   sockets.incoming.push_back(
       {fakes::DatagramOf(BuildNtpReply(ReplyOf(3050, 3052))), kServerAddress, kNtpPort});
@@ -366,10 +368,10 @@ TEST_F(SyncRunTest, ClockIsSetOnTheWholeMillisecondTheCorrectedTimeReaches) {
 
   const auto settings = system_clock.SystemTimeSettings();
   ASSERT_THAT(settings, SizeIs(1));
-  const DateTime set = EncodeDateTime(settings[0]);
-  const DateTime true_time =
-      system_clock.UtcAtSystemTimeSettings()[0] + 3000.8 / kMillisecondsPerDay;
-  EXPECT_NEAR((set - true_time) * kMillisecondsPerDay, 0, 0.05);
+  const calendar::DateTime set = calendar::EncodeDateTime(settings[0]);
+  const calendar::DateTime true_time =
+      system_clock.UtcAtSystemTimeSettings()[0] + 3000.8 / calendar::kMillisecondsPerDay;
+  EXPECT_NEAR((set - true_time) * calendar::kMillisecondsPerDay, 0, 0.05);
   EXPECT_EQ(Log().back(), kCorrected);
 }
 
@@ -775,17 +777,18 @@ TEST_P(ClockSettingTest, RefusalIsReportedAndChangesNothing) {
   EXPECT_EQ(shell.closes, 1);
 
   system_clock.SetTickCount(1001);
-  const DateTime reading = clock.UtcNow();
+  const calendar::DateTime reading = clock.UtcNow();
   if (c.error == 0) {
     EXPECT_EQ(offset_label.Text(), "-00:00:03.001");
     EXPECT_EQ(record.last_time, system_clock.LocalNow());
-    EXPECT_EQ(SplitDateTime(reading), FieldsAfterT1(101));  // from the base taken at the reply
+    EXPECT_EQ(calendar::SplitDateTime(reading),
+              FieldsAfterT1(101));  // from the base taken at the reply
   } else {
     EXPECT_THAT(Log(), Not(Contains(kCorrected)));
     EXPECT_EQ(offset_label.Text(), kNotSent);
     EXPECT_EQ(clock_label.Text(), "clock");
     EXPECT_EQ(record.last_time, 40000.5);
-    EXPECT_EQ(SplitDateTime(reading), FieldsAfterT1(1));  // still from the old base
+    EXPECT_EQ(calendar::SplitDateTime(reading), FieldsAfterT1(1));  // still from the old base
   }
 }
 

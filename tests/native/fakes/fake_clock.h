@@ -4,7 +4,7 @@
 #include <mutex>
 #include <vector>
 
-#include "sync/date_time.h"
+#include "calendar/date_time.h"
 #include "sync/system_clock.h"
 
 namespace tempiko::fakes {
@@ -19,13 +19,13 @@ class FakeClock : public sync::SystemClock {
   static constexpr int kPlatformNt = 2;
   static constexpr int kPlatformWin9x = 1;
 
-  sync::DateTime LocalNow() override {
+  calendar::DateTime LocalNow() override {
     std::lock_guard lock(mutex_);
-    const sync::DateTime reading = local_now_;
+    const calendar::DateTime reading = local_now_;
     local_now_ += step_per_reading_;
     return reading;
   }
-  double ZoneShift(sync::DateTime /*local*/) override {
+  double ZoneShift(calendar::DateTime /*local*/) override {
     std::lock_guard lock(mutex_);
     return zone_shift_;
   }
@@ -40,13 +40,13 @@ class FakeClock : public sync::SystemClock {
 
   // Records the setting; answers the error the test chose (0: accepted). The readings do not
   // move: the test decides what the clock reads afterwards.
-  int SetSystemTime(const sync::CalendarFields& utc) override {
+  int SetSystemTime(const calendar::CalendarFields& utc) override {
     std::lock_guard lock(mutex_);
     system_time_settings_.push_back(utc);
     utc_at_settings_.push_back(local_now_ - zone_shift_);
     return set_error_;
   }
-  int SetLocalTime(const sync::CalendarFields& local) override {
+  int SetLocalTime(const calendar::CalendarFields& local) override {
     std::lock_guard lock(mutex_);
     local_time_settings_.push_back(local);
     return set_error_;
@@ -55,21 +55,21 @@ class FakeClock : public sync::SystemClock {
     std::lock_guard lock(mutex_);
     set_error_ = error;
   }
-  std::vector<sync::CalendarFields> SystemTimeSettings() {
+  std::vector<calendar::CalendarFields> SystemTimeSettings() {
     std::lock_guard lock(mutex_);
     return system_time_settings_;
   }
   // The clock's UTC reading at each SetSystemTime.
-  std::vector<sync::DateTime> UtcAtSystemTimeSettings() {
+  std::vector<calendar::DateTime> UtcAtSystemTimeSettings() {
     std::lock_guard lock(mutex_);
     return utc_at_settings_;
   }
-  std::vector<sync::CalendarFields> LocalTimeSettings() {
+  std::vector<calendar::CalendarFields> LocalTimeSettings() {
     std::lock_guard lock(mutex_);
     return local_time_settings_;
   }
 
-  void SetLocalNow(sync::DateTime local) {
+  void SetLocalNow(calendar::DateTime local) {
     std::lock_guard lock(mutex_);
     local_now_ = local;
   }
@@ -77,7 +77,7 @@ class FakeClock : public sync::SystemClock {
   // clock moves between two readings.
   void SetStepPerReading(double milliseconds) {
     std::lock_guard lock(mutex_);
-    step_per_reading_ = milliseconds / sync::kMillisecondsPerDay;
+    step_per_reading_ = milliseconds / calendar::kMillisecondsPerDay;
   }
   void SetZoneShift(double shift) {
     std::lock_guard lock(mutex_);
@@ -96,21 +96,21 @@ class FakeClock : public sync::SystemClock {
   // as the real one does).
   void Advance(std::uint32_t milliseconds) {
     std::lock_guard lock(mutex_);
-    local_now_ += milliseconds / sync::kMillisecondsPerDay;
+    local_now_ += milliseconds / calendar::kMillisecondsPerDay;
     tick_count_ += milliseconds;
   }
 
  protected:
   std::mutex mutex_;
-  sync::DateTime local_now_ = 43'831.5;  // 2020-01-01 12:00:00 local
-  sync::DateTime step_per_reading_ = 0;
+  calendar::DateTime local_now_ = 43'831.5;  // 2020-01-01 12:00:00 local
+  calendar::DateTime step_per_reading_ = 0;
   double zone_shift_ = kJapanShift;
   std::uint32_t tick_count_ = 0;
   int platform_id_ = kPlatformNt;
   int set_error_ = 0;
-  std::vector<sync::CalendarFields> system_time_settings_;
-  std::vector<sync::DateTime> utc_at_settings_;
-  std::vector<sync::CalendarFields> local_time_settings_;
+  std::vector<calendar::CalendarFields> system_time_settings_;
+  std::vector<calendar::DateTime> utc_at_settings_;
+  std::vector<calendar::CalendarFields> local_time_settings_;
 };
 
 }  // namespace tempiko::fakes

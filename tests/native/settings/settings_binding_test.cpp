@@ -8,10 +8,10 @@
 #include <tuple>
 
 #include "base/errors.h"
+#include "calendar/date_time.h"
 #include "fakes/memory_controls.h"
 #include "posix/posix_text_codec.h"
 #include "refusing_profile.h"
-#include "sync/date_time.h"
 #include "temp_folder.h"
 
 namespace tempiko::app {
@@ -55,7 +55,7 @@ Settings Distinct() {
   s.dial_entry = "MyProvider";
   s.tolerance_ms = 300;
   s.drift_ms_per_day = -150;
-  s.last_time = sync::EncodeDateTime({2021, 3, 4, 13, 5, 6});
+  s.last_time = calendar::EncodeDateTime({2021, 3, 4, 13, 5, 6});
   s.has_last_time = true;
   s.relay_on = true;
   s.period_hours = 3;
@@ -195,7 +195,7 @@ TEST(SettingsBinding, TheSaveShowsATypedServerAsTheFirstEntry) {
       window.servers.Type(c.typed);
     const bool saved = [&] {
       try {
-        SaveWindowSettings(file, window.Settings(), sync::Locale::Japanese());
+        SaveWindowSettings(file, window.Settings(), calendar::Locale::Japanese());
         return true;
       } catch (const Exception&) {
         return false;

@@ -7,8 +7,8 @@
 #include "app/ini_profile.h"
 #include "base/ascii_case.h"
 #include "base/errors.h"
+#include "calendar/date_time.h"
 #include "posix/posix_text_codec.h"
-#include "sync/date_time.h"
 #include "temp_folder.h"
 
 namespace tempiko::app {
@@ -25,7 +25,7 @@ class SettingsFileTest : public ::testing::Test {
   IniProfile profile_{path_};
   posix::PosixTextCodec codec_;
   SettingsFile file_{profile_, codec_, path_};
-  sync::Locale locale_ = sync::Locale::Japanese();
+  calendar::Locale locale_ = calendar::Locale::Japanese();
 };
 
 TEST(SettingsInteger, ReadsDecimalAndTheHexadecimalForm) {
@@ -107,13 +107,13 @@ TEST_F(SettingsFileTest, TextComesThroughA2048CharacterBuffer) {
 }
 
 TEST_F(SettingsFileTest, DateTimesUseTheRegionalFormats) {
-  const sync::DateTime afternoon = sync::EncodeDateTime({2021, 3, 4, 13, 5, 6, 789});
-  const sync::DateTime midnight = sync::EncodeDateTime({2021, 3, 4});
+  const calendar::DateTime afternoon = calendar::EncodeDateTime({2021, 3, 4, 13, 5, 6, 789});
+  const calendar::DateTime midnight = calendar::EncodeDateTime({2021, 3, 4});
   file_.WriteDateTime("Option", "A", afternoon, locale_);
   file_.WriteDateTime("Option", "M", midnight, locale_);
   EXPECT_EQ(ReadBytes(path_), "[Option]\r\nA=2021/03/04 13:05:06\r\nM=2021/03/04\r\n");
   EXPECT_EQ(file_.ReadDateTime("Option", "A", -1, locale_),
-            sync::EncodeDateTime({2021, 3, 4, 13, 5, 6, 0}));  // the fraction is lost
+            calendar::EncodeDateTime({2021, 3, 4, 13, 5, 6, 0}));  // the fraction is lost
   EXPECT_EQ(file_.ReadDateTime("Option", "M", -1, locale_), midnight);
   EXPECT_EQ(file_.ReadDateTime("Option", "Missing", -1, locale_), -1);
 }

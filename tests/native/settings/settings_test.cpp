@@ -9,9 +9,9 @@
 #include <ostream>
 
 #include "base/errors.h"
+#include "calendar/date_time.h"
 #include "posix/posix_text_codec.h"
 #include "refusing_profile.h"
-#include "sync/date_time.h"
 #include "temp_folder.h"
 
 namespace tempiko::app {
@@ -71,7 +71,7 @@ class SettingsTest : public ::testing::Test {
   RefusingProfile profile_{path_};
   posix::PosixTextCodec codec_;
   SettingsFile file_{profile_, codec_, path_};
-  sync::Locale locale_ = sync::Locale::Japanese();
+  calendar::Locale locale_ = calendar::Locale::Japanese();
   std::vector<std::string> builtin_ = {"ntp.one.example", "ntp.two.example"};
 };
 
@@ -82,7 +82,7 @@ TEST_F(SettingsTest, WithoutAFileEverySettingTakesItsDefault) {
 // Each key feeds its own field, read with its encoding, its default and its range; every other
 // field keeps its default.
 TEST_F(SettingsTest, EachKeyIsReadWithItsEncodingDefaultAndRange) {
-  const sync::DateTime stored_time = sync::EncodeDateTime({2021, 3, 4, 13, 5, 6});
+  const calendar::DateTime stored_time = calendar::EncodeDateTime({2021, 3, 4, 13, 5, 6});
   const struct {
     const char* lines;
     std::function<void(Settings&)> expect;
@@ -146,7 +146,7 @@ TEST_F(SettingsTest, AFileWrittenFromScratchHoldsTheKeysInTheirOrder) {
   // After a correction LastTime takes its place after HoseiMSec; the pattern comes last.
   std::filesystem::remove(path_);
   Settings corrected = Defaults();
-  corrected.last_time = sync::EncodeDateTime({2021, 3, 4, 13, 5, 6, 789});
+  corrected.last_time = calendar::EncodeDateTime({2021, 3, 4, 13, 5, 6, 789});
   Save(corrected);
   WriteFormat(file_, "hh:nn");
   EXPECT_EQ(ReadBytes(path_), std::string("[Option]\r\nStart=0\r\nEntry=") + kEntryBytes +
@@ -293,7 +293,7 @@ TEST_F(SettingsTest, LastTimeIsWrittenOnlyWhenItChanged) {
   Save(Load());
   EXPECT_THAT(ReadBytes(path_), Not(HasSubstr("LastTime")));
 
-  const sync::DateTime midnight = sync::EncodeDateTime({2021, 12, 31});
+  const calendar::DateTime midnight = calendar::EncodeDateTime({2021, 12, 31});
   Settings corrected = Load();
   corrected.last_time = midnight;
   Save(corrected);

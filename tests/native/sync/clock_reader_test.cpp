@@ -10,8 +10,8 @@ namespace {
 
 using fakes::FakeClock;
 
-constexpr DateTime kBaseTime = 43'831.5;  // 2020-01-01 12:00:00 local
-constexpr DateTime kOneMs = 1 / kMillisecondsPerDay;
+constexpr calendar::DateTime kBaseTime = 43'831.5;  // 2020-01-01 12:00:00 local
+constexpr calendar::DateTime kOneMs = 1 / calendar::kMillisecondsPerDay;
 
 class ClockReaderTest : public ::testing::Test {
  protected:
@@ -58,8 +58,8 @@ TEST_F(ClockReaderTest, Win9xFamilyInTheSameTickAsTheBaseReadsTheSystemClock) {
   clock_.SetTickCount(77);
   reader_.TakeBase();
 
-  clock_.SetLocalNow(kBaseTime + 3.0 / kSecondsPerDay);  // the clock was just set
-  EXPECT_EQ(reader_.ClockNow(), kBaseTime + 3.0 / kSecondsPerDay);
+  clock_.SetLocalNow(kBaseTime + 3.0 / calendar::kSecondsPerDay);  // the clock was just set
+  EXPECT_EQ(reader_.ClockNow(), kBaseTime + 3.0 / calendar::kSecondsPerDay);
 }
 
 TEST_F(ClockReaderTest, UtcNowTakesTheZoneShiftAwayFromTheClockReading) {
@@ -73,7 +73,7 @@ TEST_F(ClockReaderTest, UtcNowTakesTheZoneShiftAwayFromTheClockReading) {
 
 class ZoneClock : public FakeClock {
  public:
-  MOCK_METHOD(double, ZoneShift, (DateTime local), (override));
+  MOCK_METHOD(double, ZoneShift, (calendar::DateTime local), (override));
 };
 
 TEST(ClockReaderZoneTest, AsksForTheShiftAtTheLocalReading) {
@@ -85,7 +85,7 @@ TEST(ClockReaderZoneTest, AsksForTheShiftAtTheLocalReading) {
   reader.TakeBase();
   clock.Advance(1000);
 
-  const DateTime local = kBaseTime + 1000 * kOneMs;
+  const calendar::DateTime local = kBaseTime + 1000 * kOneMs;
   EXPECT_CALL(clock, ZoneShift(::testing::DoubleEq(local))).WillOnce(::testing::Return(0.375));
   EXPECT_DOUBLE_EQ(reader.UtcNow(), local - 0.375);
 }

@@ -1,8 +1,8 @@
-#include "sync/date_format.h"
+#include "calendar/date_format.h"
 
 #include <gtest/gtest.h>
 
-namespace tempiko::sync {
+namespace tempiko::calendar {
 namespace {
 
 const DateTime kAfternoon = EncodeDateTime({2020, 1, 1, 13, 2, 3, 456});  // a Wednesday
@@ -154,4 +154,4 @@ TEST(FormatDateTimeEraTest, CountsTheYearFromTheEraInForce) {
 }
 
 }  // namespace
-}  // namespace tempiko::sync
+}  // namespace tempiko::calendar

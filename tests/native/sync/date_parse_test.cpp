@@ -1,11 +1,11 @@
 // Reading back the regional date-time text that the settings file stores.
-#include "sync/date_parse.h"
+#include "calendar/date_parse.h"
 
 #include <gtest/gtest.h>
 
-#include "sync/text_forms.h"
+#include "calendar/text_forms.h"
 
-namespace tempiko::sync {
+namespace tempiko::calendar {
 namespace {
 
 Locale UsLocale() {
@@ -87,4 +87,4 @@ TEST(DateParse, TwoDigitYearsFallIn1950To2049) {
 }
 
 }  // namespace
-}  // namespace tempiko::sync
+}  // namespace tempiko::calendar

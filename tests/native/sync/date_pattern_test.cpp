@@ -2,11 +2,11 @@
 // format, what DateTimeText writes reads back to the same second.
 #include <gtest/gtest.h>
 
+#include "calendar/date_parse.h"
+#include "calendar/text_forms.h"
 #include "fakes/regional_formats.h"
-#include "sync/date_parse.h"
-#include "sync/text_forms.h"
 
-namespace tempiko::sync {
+namespace tempiko::calendar {
 namespace {
 
 using fakes::MakeLocale;
@@ -34,4 +34,4 @@ INSTANTIATE_TEST_SUITE_P(Formats, RegionalRoundTripTest,
                          ::testing::ValuesIn(fakes::kRegionalFormats));
 
 }  // namespace
-}  // namespace tempiko::sync
+}  // namespace tempiko::calendar

@@ -1,11 +1,11 @@
-#include "sync/date_time.h"
+#include "calendar/date_time.h"
 
 #include <cmath>
 #include <limits>
 
 #include <gtest/gtest.h>
 
-namespace tempiko::sync {
+namespace tempiko::calendar {
 namespace {
 
 constexpr DateTime kNewYear2020 = 43'831.0;  // 2020-01-01 00:00:00
@@ -92,4 +92,4 @@ TEST(ToMillisecondsTest, ValuesWithoutAMeaningAreHandled) {
 }
 
 }  // namespace
-}  // namespace tempiko::sync
+}  // namespace tempiko::calendar

@@ -15,13 +15,13 @@ namespace {
 using fakes::BuildNtpReply;
 using fakes::NtpReplyFields;
 
-DateTime Utc(int hour, int minute, int second, int millisecond) {
-  return EncodeDateTime({2020, 1, 1, hour, minute, second, millisecond});
+calendar::DateTime Utc(int hour, int minute, int second, int millisecond) {
+  return calendar::EncodeDateTime({2020, 1, 1, hour, minute, second, millisecond});
 }
 
-const DateTime kT1 = Utc(12, 0, 0, 0);
-DateTime AfterT1(int ms) {
-  return kT1 + ms / kMillisecondsPerDay;
+const calendar::DateTime kT1 = Utc(12, 0, 0, 0);
+calendar::DateTime AfterT1(int ms) {
+  return kT1 + ms / calendar::kMillisecondsPerDay;
 }
 
 // A stratum-2 reply: the server received our request `receive_ms` after T1 and answered
@@ -38,12 +38,12 @@ TEST(ExchangeTest, WorkedExampleGivesDelayAndOffset) {
   // The server's clock is 3 s ahead; 100 ms on the way, 2 ms of them at the server.
   const DecodedReply reply = Exchange(3050, 3052, 100);
   EXPECT_EQ(reply.t1, kT1);
-  EXPECT_EQ(ToMilliseconds(reply.t2), ToMilliseconds(AfterT1(3050)));
-  EXPECT_EQ(ToMilliseconds(reply.t3), ToMilliseconds(AfterT1(3052)));
+  EXPECT_EQ(calendar::ToMilliseconds(reply.t2), calendar::ToMilliseconds(AfterT1(3050)));
+  EXPECT_EQ(calendar::ToMilliseconds(reply.t3), calendar::ToMilliseconds(AfterT1(3052)));
   EXPECT_EQ(reply.t4, AfterT1(100));
-  EXPECT_EQ(ToMilliseconds(reply.reference), ToMilliseconds(Utc(11, 0, 0, 0)));
-  EXPECT_EQ(ToMilliseconds(reply.delay), 98);
-  EXPECT_EQ(ToMilliseconds(reply.offset), 3001);
+  EXPECT_EQ(calendar::ToMilliseconds(reply.reference), calendar::ToMilliseconds(Utc(11, 0, 0, 0)));
+  EXPECT_EQ(calendar::ToMilliseconds(reply.delay), 98);
+  EXPECT_EQ(calendar::ToMilliseconds(reply.offset), 3001);
   EXPECT_TRUE(reply.usable);
   EXPECT_EQ(Judge(reply, 200), Verdict::kCorrect);
 }
@@ -55,7 +55,7 @@ TEST(ExchangeTest, TheReplysOwnOriginateFieldPlaysNoPart) {
   fields.originate = Utc(3, 0, 0, 0);
   const DecodedReply reply = DecodeReply(BuildNtpReply(fields), kT1, AfterT1(10));
   EXPECT_EQ(reply.t1, kT1);
-  EXPECT_EQ(ToMilliseconds(reply.offset), 0);
+  EXPECT_EQ(calendar::ToMilliseconds(reply.offset), 0);
 }
 
 struct VerdictCase {

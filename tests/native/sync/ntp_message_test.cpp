@@ -59,7 +59,7 @@ TEST(DecodeHeaderTest, SplitsTheFirstByteAndSignsPollAndPrecision) {
 struct TimestampCase {
   const char* name;
   Field field;
-  CalendarFields utc;
+  calendar::CalendarFields utc;
 };
 
 class NtpTimeToDateTimeTest : public ::testing::TestWithParam<TimestampCase> {};
@@ -67,7 +67,8 @@ class NtpTimeToDateTimeTest : public ::testing::TestWithParam<TimestampCase> {};
 TEST_P(NtpTimeToDateTimeTest, ConvertsEveryTimestampField) {
   for (std::size_t offset : {ntp_field::kReferenceTimestamp, ntp_field::kReceiveTimestamp,
                              ntp_field::kTransmitTimestamp}) {
-    EXPECT_EQ(SplitDateTime(NtpTimeToDateTime(BufferWithField(offset, GetParam().field), offset)),
+    EXPECT_EQ(calendar::SplitDateTime(
+                  NtpTimeToDateTime(BufferWithField(offset, GetParam().field), offset)),
               GetParam().utc)
         << "offset " << offset;
   }

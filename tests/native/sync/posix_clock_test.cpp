@@ -11,8 +11,8 @@
 namespace tempiko::posix {
 namespace {
 
-using sync::DateTime;
-using sync::EncodeDateTime;
+using calendar::DateTime;
+using calendar::EncodeDateTime;
 
 // Reads only: no test ever sets the machine's clock.
 TEST(PosixClockTest, LocalNowLessTheZoneShiftIsTheUtcTime) {

@@ -11,8 +11,8 @@
 #include <ostream>
 #include <string>
 
+#include "calendar/text_forms.h"
 #include "fakes/ntp_replies.h"
-#include "sync/text_forms.h"
 
 namespace tempiko::sync {
 namespace {
@@ -24,13 +24,13 @@ using ::testing::ElementsAre;
 using ::testing::Not;
 using ::testing::StartsWith;
 
-DateTime Utc(int hour, int minute, int second, int millisecond) {
-  return EncodeDateTime({2020, 1, 1, hour, minute, second, millisecond});
+calendar::DateTime Utc(int hour, int minute, int second, int millisecond) {
+  return calendar::EncodeDateTime({2020, 1, 1, hour, minute, second, millisecond});
 }
 
-const DateTime kT1 = Utc(12, 0, 0, 0);
-const DateTime kReceive = Utc(12, 0, 3, 50);
-const DateTime kTransmit = Utc(12, 0, 3, 52);
+const calendar::DateTime kT1 = Utc(12, 0, 0, 0);
+const calendar::DateTime kReceive = Utc(12, 0, 3, 50);
+const calendar::DateTime kTransmit = Utc(12, 0, 3, 52);
 
 class ReplyReportTest : public ::testing::Test {
  protected:
@@ -60,7 +60,7 @@ class ReplyReportTest : public ::testing::Test {
     return std::nullopt;
   }
 
-  Locale locale = Locale::Japanese();
+  calendar::Locale locale = calendar::Locale::Japanese();
   std::vector<std::string> lines;
 };
 

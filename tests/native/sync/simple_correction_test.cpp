@@ -11,11 +11,11 @@ namespace {
 
 using ::testing::ElementsAre;
 
-constexpr DateTime kNoon = 43'831.5;  // 2020-01-01 12:00:00 local
-constexpr DateTime kOneMs = 1 / kMillisecondsPerDay;
+constexpr calendar::DateTime kNoon = 43'831.5;  // 2020-01-01 12:00:00 local
+constexpr calendar::DateTime kOneMs = 1 / calendar::kMillisecondsPerDay;
 
-DateTime At(int hour, int minute, int second, int millisecond = 0) {
-  return EncodeDateTime({2020, 1, 1, hour, minute, second, millisecond});
+calendar::DateTime At(int hour, int minute, int second, int millisecond = 0) {
+  return calendar::EncodeDateTime({2020, 1, 1, hour, minute, second, millisecond});
 }
 
 class SimpleCorrectionTest : public ::testing::Test {
@@ -29,13 +29,13 @@ class SimpleCorrectionTest : public ::testing::Test {
 
 TEST_F(SimpleCorrectionTest, ZeroCorrectionSetsTheNearestWholeMinute) {
   const struct {
-    DateTime now;
-    CalendarFields set;
+    calendar::DateTime now;
+    calendar::CalendarFields set;
   } cases[] = {
       {At(12, 34, 29, 400), {2020, 1, 1, 12, 34, 0, 0}},
       {At(12, 34, 29) + 999.6 * kOneMs, {2020, 1, 1, 12, 35, 0, 0}},  // rounds to 30.000 first
       {At(12, 34, 30), {2020, 1, 1, 12, 35, 0, 0}},
-      {EncodeDateTime({2020, 12, 31, 23, 59, 45, 0}), {2021, 1, 1, 0, 0, 0, 0}},
+      {calendar::EncodeDateTime({2020, 12, 31, 23, 59, 45, 0}), {2021, 1, 1, 0, 0, 0, 0}},
   };
   for (const auto& c : cases) {
     fakes::FakeClock clock;
@@ -62,8 +62,8 @@ TEST_F(SimpleCorrectionTest, ZeroCorrectionTakesANewBaseForTheClockReading) {
 TEST_F(SimpleCorrectionTest, DriftCorrectionMovesTheClockByTheRateTimesTheDays) {
   const struct {
     int rate;
-    DateTime since;
-    std::vector<CalendarFields> set;
+    calendar::DateTime since;
+    std::vector<calendar::CalendarFields> set;
   } cases[] = {
       {1000, kNoon - 2, {{2020, 1, 1, 12, 0, 2, 0}}},
       {-1000, kNoon - 2, {{2020, 1, 1, 11, 59, 58, 0}}},
@@ -106,7 +106,8 @@ TEST_F(SimpleCorrectionTest, TheSimpleCorrectionStart) {
   // A rate and a LastTime a day ago: corrected, and the window closes.
   record_ = {kNoon - 1, true};
   EXPECT_TRUE(RunSimpleCorrectionStart(correction_, 500, record_));
-  EXPECT_THAT(clock_.LocalTimeSettings(), ElementsAre(CalendarFields{2020, 1, 1, 12, 0, 0, 500}));
+  EXPECT_THAT(clock_.LocalTimeSettings(),
+              ElementsAre(calendar::CalendarFields{2020, 1, 1, 12, 0, 0, 500}));
   EXPECT_EQ(record_.last_time, kNoon);
 }
 

@@ -1,10 +1,10 @@
-#include "sync/text_forms.h"
+#include "calendar/text_forms.h"
 
 #include <gtest/gtest.h>
 
 #include "sync/ntp_message.h"
 
-namespace tempiko::sync {
+namespace tempiko::calendar {
 namespace {
 
 constexpr DateTime kNewYear2020 = 43'831.0;
@@ -20,8 +20,8 @@ class InstantTextTest : public ::testing::Test {
 };
 
 TEST_F(InstantTextTest, AllZeroTimestampIsTheDateAloneAndZeroMilliseconds) {
-  const MessageBuffer zeros{};
-  const DateTime value = NtpTimeToDateTime(zeros, ntp_field::kTransmitTimestamp);
+  const sync::MessageBuffer zeros{};
+  const DateTime value = sync::NtpTimeToDateTime(zeros, sync::ntp_field::kTransmitTimestamp);
   EXPECT_EQ(DateTimeText(value, locale_), "1900/01/01");
   EXPECT_EQ(InstantText(value, locale_), "1900/01/01.000");
 }
@@ -113,4 +113,4 @@ TEST(SignedDurationTextTest, PutsTheSignBeforeTheDuration) {
 }
 
 }  // namespace
-}  // namespace tempiko::sync
+}  // namespace tempiko::calendar

@@ -1,8 +1,8 @@
-#include "sync/locale.h"
+#include "calendar/locale.h"
 
 #include <string>
 
-namespace tempiko::sync {
+namespace tempiko::calendar {
 
 Locale Locale::Japanese() {
   Locale locale;  // the member defaults are the Japanese formats, separators and markers
@@ -25,4 +25,4 @@ Locale Locale::Japanese() {
   return locale;
 }
 
-}  // namespace tempiko::sync
+}  // namespace tempiko::calendar

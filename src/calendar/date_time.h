@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-namespace tempiko::sync {
+namespace tempiko::calendar {
 
 // The program's date-time value: days since 1899-12-30 00:00:00, the fraction being the time
 // of day. Each use says whether it holds local time or UTC.
@@ -41,4 +41,4 @@ DateTime EncodeDateTime(const CalendarFields& fields);
 // The day of the week of the value's date (after the same rounding), 0 = Sunday … 6 = Saturday.
 int DayOfWeek(DateTime value);
 
-}  // namespace tempiko::sync
+}  // namespace tempiko::calendar

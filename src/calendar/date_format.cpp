@@ -1,11 +1,11 @@
-#include "sync/date_format.h"
+#include "calendar/date_format.h"
 
 #include <cstdint>
 #include <vector>
 
-#include "sync/date_pattern.h"
+#include "calendar/date_pattern.h"
 
-namespace tempiko::sync {
+namespace tempiko::calendar {
 namespace {
 
 // A regional format may not expand another regional format inside it: the formats come from
@@ -198,4 +198,4 @@ std::string FormatDateTime(std::string_view pattern, DateTime value, const Local
   return out;
 }
 
-}  // namespace tempiko::sync
+}  // namespace tempiko::calendar

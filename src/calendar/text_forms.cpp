@@ -1,13 +1,13 @@
-#include "sync/text_forms.h"
+#include "calendar/text_forms.h"
 
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <string>
 
-#include "sync/date_format.h"
+#include "calendar/date_format.h"
 
-namespace tempiko::sync {
+namespace tempiko::calendar {
 namespace {
 
 constexpr std::int64_t kMsPerSecond = 1'000;
@@ -73,4 +73,4 @@ std::string SignedDurationText(DateTime duration, char sign) {
   return text;
 }
 
-}  // namespace tempiko::sync
+}  // namespace tempiko::calendar

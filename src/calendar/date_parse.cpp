@@ -1,11 +1,11 @@
-#include "sync/date_parse.h"
+#include "calendar/date_parse.h"
 
 #include <array>
 #include <string>
 
-#include "sync/date_pattern.h"
+#include "calendar/date_pattern.h"
 
-namespace tempiko::sync {
+namespace tempiko::calendar {
 namespace {
 
 char ToUpperAscii(char c) {
@@ -280,4 +280,4 @@ std::optional<DateTime> ParseDateTimeText(std::string_view text, const Locale& l
   return EncodeDateTime(*fields);
 }
 
-}  // namespace tempiko::sync
+}  // namespace tempiko::calendar

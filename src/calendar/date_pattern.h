@@ -4,7 +4,7 @@
 #include <string_view>
 #include <vector>
 
-namespace tempiko::sync {
+namespace tempiko::calendar {
 
 // What one piece of a date-time pattern stands for. The formatter writes these pieces and the
 // reader of stored dates reads them back, so both cut a pattern the same way. Letters are
@@ -51,4 +51,4 @@ bool UsesTwelveHourClock(const std::vector<PatternToken>& tokens);
 // all through each second.
 bool ShowsMilliseconds(const std::vector<PatternToken>& tokens);
 
-}  // namespace tempiko::sync
+}  // namespace tempiko::calendar

@@ -3,10 +3,10 @@
 #include <optional>
 #include <string_view>
 
-#include "sync/date_time.h"
-#include "sync/locale.h"
+#include "calendar/date_time.h"
+#include "calendar/locale.h"
 
-namespace tempiko::sync {
+namespace tempiko::calendar {
 
 // Reads back a date-time written by DateTimeText under the same regional settings: the
 // regional short date, or the short date, blanks and the regional long time. The two formats
@@ -16,4 +16,4 @@ namespace tempiko::sync {
 // run of blanks. Two-digit years fall in 1950–2049. Nothing else parses: std::nullopt.
 std::optional<DateTime> ParseDateTimeText(std::string_view text, const Locale& locale);
 
-}  // namespace tempiko::sync
+}  // namespace tempiko::calendar

@@ -1,6 +1,6 @@
-#include "sync/date_pattern.h"
+#include "calendar/date_pattern.h"
 
-namespace tempiko::sync {
+namespace tempiko::calendar {
 namespace {
 
 bool IsAsciiLetter(char c) {
@@ -170,4 +170,4 @@ bool UsesTwelveHourClock(const std::vector<PatternToken>& tokens) {
   return false;
 }
 
-}  // namespace tempiko::sync
+}  // namespace tempiko::calendar

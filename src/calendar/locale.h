@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "sync/date_time.h"
+#include "calendar/date_time.h"
 
-namespace tempiko::sync {
+namespace tempiko::calendar {
 
 // The user's regional date and time settings, as the text forms and the clock label's
 // pattern language use them. The formats are written in the program's own pattern language
@@ -39,4 +39,4 @@ struct Locale {
   static Locale Japanese();
 };
 
-}  // namespace tempiko::sync
+}  // namespace tempiko::calendar

@@ -2,10 +2,10 @@
 
 #include <string>
 
-#include "sync/date_time.h"
-#include "sync/locale.h"
+#include "calendar/date_time.h"
+#include "calendar/locale.h"
 
-namespace tempiko::sync {
+namespace tempiko::calendar {
 
 // The text forms in which instants and durations are shown. Milliseconds always come from the
 // same rounding as SplitDateTime.
@@ -30,4 +30,4 @@ std::string DurationText(DateTime duration);
 // "+400日 01:00:00.000".
 std::string SignedDurationText(DateTime duration, char sign);
 
-}  // namespace tempiko::sync
+}  // namespace tempiko::calendar

@@ -1,8 +1,8 @@
-#include "sync/date_time.h"
+#include "calendar/date_time.h"
 
 #include <cmath>
 
-namespace tempiko::sync {
+namespace tempiko::calendar {
 namespace {
 
 constexpr std::int64_t kMsPerDay = 86'400'000;
@@ -117,4 +117,4 @@ int DayOfWeek(DateTime value) {
   return static_cast<int>(weekday < 0 ? weekday + 7 : weekday);
 }
 
-}  // namespace tempiko::sync
+}  // namespace tempiko::calendar

@@ -3,10 +3,10 @@
 #include <string>
 #include <string_view>
 
-#include "sync/date_time.h"
-#include "sync/locale.h"
+#include "calendar/date_time.h"
+#include "calendar/locale.h"
 
-namespace tempiko::sync {
+namespace tempiko::calendar {
 
 // Formats a date-time value with the program's date-time pattern language (the clock label's
 // display pattern and the regional formats of Locale). Letters are matched without regard to
@@ -28,4 +28,4 @@ namespace tempiko::sync {
 //   "..." '...'      literal text; any other character stands for itself
 std::string FormatDateTime(std::string_view pattern, DateTime value, const Locale& locale);
 
-}  // namespace tempiko::sync
+}  // namespace tempiko::calendar
