@@ -480,7 +480,7 @@ void MainForm::WarnIfRelayDeaf() {
 // The connection box from the phone-book. The chosen entry stays chosen while the phone-book
 // lists it; otherwise the LAN is chosen.
 void MainForm::FillEntryList() {
-  const sync::EntryList list = sync::BuildEntryList(c_.entry_box.Text(), dialler_.Entries());
+  const dialup::EntryList list = dialup::BuildEntryList(c_.entry_box.Text(), dialler_.Entries());
   c_.entry_box.SetItems(list.items);
   c_.entry_box.SetItemIndex(list.index);
 }

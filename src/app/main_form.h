@@ -17,17 +17,17 @@
 #include "app/startup_shell.h"
 #include "app/window_shell.h"
 #include "calendar/locale.h"
+#include "dialup/dial_up_link.h"
+#include "dialup/remote_access.h"
 #include "loop/threads.h"
 #include "loop/timer.h"
 #include "net/host_resolver.h"
 #include "net/socket_layer.h"
 #include "net/udp_endpoint.h"
+#include "relay/relay_clients.h"
 #include "sync/clock_reader.h"
 #include "sync/correction_record.h"
-#include "sync/dial_up_link.h"
 #include "sync/program_shell.h"
-#include "sync/relay_clients.h"
-#include "sync/remote_access.h"
 #include "sync/simple_correction.h"
 #include "sync/sync_run.h"
 #include "sync/system_clock.h"
@@ -53,9 +53,9 @@ struct MainFormPorts {
   // This computer's name (GetComputerName), looked up once for OwnAddress.
   std::string computer_name;
   // The system's dialler: its phone-book fills the connection box.
-  sync::RemoteAccess& dialler;
+  dialup::RemoteAccess& dialler;
   // The worker's pause between two queries of a link's state.
-  sync::DialUpLink::Sleeper pause;
+  dialup::DialUpLink::Sleeper pause;
   // The Startup folder's shortcut.
   StartupShell& startup;
 };
@@ -191,8 +191,8 @@ class MainForm final : public sync::ProgramShell {
   const loop::Timer& watcher_timer() const { return watcher_timer_; }
   net::UdpEndpoint& client_endpoint() { return client_endpoint_; }
   net::UdpEndpoint& relay_endpoint() { return relay_endpoint_; }
-  sync::RelayClients& Relay() { return relay_clients_; }
-  sync::DialUpLink& DialLink() { return dial_link_; }
+  relay::RelayClients& Relay() { return relay_clients_; }
+  dialup::DialUpLink& DialLink() { return dial_link_; }
   sync::SyncRun& Run() { return run_; }
 
  private:
@@ -216,7 +216,7 @@ class MainForm final : public sync::ProgramShell {
   const calendar::Locale& locale_;
   const std::vector<std::string>& builtin_servers_;
   const std::string computer_name_;
-  sync::RemoteAccess& dialler_;
+  dialup::RemoteAccess& dialler_;
 
   loop::Timer clock_timer_;    // the clock label, every 10 ms while the window is shown
   loop::Timer reply_timer_;    // the reply timeout, run by the synchronisation run
@@ -251,9 +251,9 @@ class MainForm final : public sync::ProgramShell {
   // settings that cannot be saved.
   bool ending_unattended_start_ = false;
 
-  sync::RelayClients relay_clients_;
+  relay::RelayClients relay_clients_;
   DialPresenter dial_presenter_;
-  sync::DialUpLink dial_link_;
+  dialup::DialUpLink dial_link_;
   RunPresenter presenter_;
   sync::SyncRun run_;
   sync::SimpleCorrection simple_correction_;

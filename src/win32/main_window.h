@@ -9,7 +9,7 @@
 
 #include "app/main_form.h"
 #include "app/window_shell.h"
-#include "sync/remote_access.h"
+#include "dialup/remote_access.h"
 #include "win32/controls/button.h"
 #include "win32/controls/combo_box.h"
 #include "win32/controls/control_host.h"
@@ -36,7 +36,7 @@ struct MainWindowPorts {
   app::SettingsFile& settings;
   const calendar::Locale& locale;
   net::SocketLayerFactory sockets;  // the socket layer of each UDP endpoint
-  sync::RemoteAccess& dialler;      // the system's dialler (rasapi32)
+  dialup::RemoteAccess& dialler;    // the system's dialler (rasapi32)
 };
 
 // The real main window "TForm1": its controls at their places, the application's taskbar

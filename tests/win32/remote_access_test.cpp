@@ -22,9 +22,9 @@
 namespace tempiko::win32 {
 namespace {
 
-using sync::ActiveConnection;
-using sync::ConnectionHandle;
-using sync::DialParameters;
+using dialup::ActiveConnection;
+using dialup::ConnectionHandle;
+using dialup::DialParameters;
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 using ::testing::Optional;
@@ -294,14 +294,14 @@ TEST_F(Win32RemoteAccessTest, ANameNoEntryCanBearIsNotPassedToTheDialler) {
     SCOPED_TRACE(c.name);
     int result = -1;
     SavedParameters(c.entry_name, &result);
-    EXPECT_EQ(result, sync::kEntryNotFound);  // the dialler's answer, or the adapter's own
+    EXPECT_EQ(result, dialup::kEntryNotFound);  // the dialler's answer, or the adapter's own
     EXPECT_EQ(script_.TakeLog().size(), c.passed ? 1u : 0u);
 
     DialParameters params;
     params.entry_name = c.entry_name;
     params.password = "secret";
     ConnectionHandle handle = 0x42;
-    EXPECT_EQ(dialler_.Dial(params, handle), sync::kEntryNotFound);
+    EXPECT_EQ(dialler_.Dial(params, handle), dialup::kEntryNotFound);
     EXPECT_EQ(handle, 0u);
     EXPECT_TRUE(params.password.empty());
     EXPECT_EQ(script_.TakeLog().size(), c.passed ? 1u : 0u);

@@ -16,7 +16,7 @@ using ::testing::IsEmpty;
 using ::testing::Not;
 
 constexpr char kHungUpLog[] = "ダイアルアップ切断しました";
-constexpr sync::ConnectionHandle kOtherProgramsLink = 0x77;
+constexpr dialup::ConnectionHandle kOtherProgramsLink = 0x77;
 
 class DialUpTest : public Form1Test {
  protected:

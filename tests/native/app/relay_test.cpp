@@ -331,15 +331,15 @@ TEST_F(RelayTest, OnlyTheServersAnswerIsForwarded) {
 
 TEST_F(RelayTest, TheQueueHoldsAtMost256Clients) {
   MainForm& f = CreateRelay();
-  const std::size_t asked = sync::RelayClients::kMaxWaiting + 1;
+  const std::size_t asked = relay::RelayClients::kMaxWaiting + 1;
   for (std::size_t i = 0; i < asked; ++i)
     Ask({.from = kClientA, .port = static_cast<std::uint16_t>(1000 + i)});
 
-  EXPECT_EQ(f.Relay().WaitingCount(), sync::RelayClients::kMaxWaiting);
+  EXPECT_EQ(f.Relay().WaitingCount(), relay::RelayClients::kMaxWaiting);
   EXPECT_EQ(UpstreamRequests(), 1u);
   DeliverReply(3000);
-  ASSERT_EQ(relay_sockets.sent.size(), sync::RelayClients::kMaxWaiting);
-  EXPECT_EQ(relay_sockets.sent.back().port, 1000 + sync::RelayClients::kMaxWaiting - 1);
+  ASSERT_EQ(relay_sockets.sent.size(), relay::RelayClients::kMaxWaiting);
+  EXPECT_EQ(relay_sockets.sent.back().port, 1000 + relay::RelayClients::kMaxWaiting - 1);
 }
 
 TEST_F(RelayTest, AClientThatCannotBeSentToIsSkipped) {

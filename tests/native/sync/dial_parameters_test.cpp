@@ -6,10 +6,10 @@
 
 #include <string>
 
+#include "dialup/remote_access.h"
 #include "fakes/fake_remote_access.h"
-#include "sync/remote_access.h"
 
-namespace tempiko::sync {
+namespace tempiko::dialup {
 namespace {
 
 using ::testing::Each;
@@ -99,4 +99,4 @@ TEST(FakeRemoteAccessTest, KeepsThePortsWordOnHandlesAndWiping) {
 }
 
 }  // namespace
-}  // namespace tempiko::sync
+}  // namespace tempiko::dialup

@@ -1,7 +1,7 @@
 // The dial decision of each run, step by step, against a scripted dialler; the connection box
 // as the phone-book fills it.
 
-#include "sync/dial_up_link.h"
+#include "dialup/dial_up_link.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -14,7 +14,7 @@
 #include "fakes/fake_run_ports.h"
 #include "fakes/fake_window_thread.h"
 
-namespace tempiko::sync {
+namespace tempiko::dialup {
 namespace {
 
 using ::testing::ElementsAre;
@@ -52,7 +52,7 @@ class FakeDialView final : public DialView {
 class DialUpLinkTest : public ::testing::Test {
  protected:
   // The decision as the worker takes it.
-  int Decide(RunFor run_for = RunFor::kThisComputer) {
+  int Decide(sync::RunFor run_for = sync::RunFor::kThisComputer) {
     int result = -1;
     workers.Start([&] { result = link.DialEntry(run_for); });
     return result;
@@ -75,8 +75,8 @@ class DialUpLinkTest : public ::testing::Test {
 struct DecisionCase {
   const char* name = "";
   std::string chosen{};
-  std::vector<sync::ActiveConnection> online{};
-  RunFor run_for = RunFor::kThisComputer;
+  std::vector<dialup::ActiveConnection> online{};
+  sync::RunFor run_for = sync::RunFor::kThisComputer;
   std::map<std::string, fakes::FakeRemoteAccess::SavedParameters> saved{};
   std::optional<std::string> user_answer{};
   std::optional<std::string> password_answer{};
@@ -129,37 +129,37 @@ const fakes::FakeRemoteAccess::SavedParameters kSavedBoth{
 INSTANTIATE_TEST_SUITE_P(
     Cases, DialDecisionTest,
     ::testing::Values(
-        DecisionCase{.name = "Lan", .chosen = kLanEntry, .result = drOnline},
+        DecisionCase{.name = "Lan", .chosen = kLanEntry, .result = sync::drOnline},
         DecisionCase{.name = "ListedEntryOnlineServesAnyChoice",
                      .chosen = "Office",
                      .online = {{0x55, "Elsewhere"}, {kHomeLink, "Home"}},
-                     .result = drOnline,
+                     .result = sync::drOnline,
                      .dialler_calls = {"Connections"}},
         DecisionCase{.name = "OnlineTestComesBeforeTheEmptyText",
                      .chosen = "",
                      .online = {{kHomeLink, "Home"}},
-                     .result = drOnline,
+                     .result = sync::drOnline,
                      .dialler_calls = {"Connections"}},
         DecisionCase{.name = "EmptyTextOffline",
                      .chosen = "",
-                     .result = drStop,
+                     .result = sync::drStop,
                      .dialler_calls = {"Connections"},
                      .view_calls = {"NoEntryChosen"}},
         DecisionCase{.name = "AClientsRunNeverDials",
                      .chosen = "Office",
-                     .run_for = RunFor::kRelayClients,
+                     .run_for = sync::RunFor::kRelayClients,
                      .saved = {{"Office", kSavedBoth}},
-                     .result = drStop,
+                     .result = sync::drStop,
                      .dialler_calls = {"Connections"}},
         DecisionCase{.name = "UnknownEntryShowsTheDiallersText",
                      .chosen = "Typed",
-                     .result = drStop,
+                     .result = sync::drStop,
                      .dialler_calls = {"Connections", "GetDialParameters Typed", "ErrorText 623"},
                      .view_calls = {"DialStatus ｴﾝﾄﾘが見つかりません"}},
         DecisionCase{.name = "SavedCredentialsDialWithoutPrompts",
                      .chosen = "Office",
                      .saved = {{"Office", kSavedBoth}},
-                     .result = drDialled,
+                     .result = sync::drDialled,
                      .dialler_calls = {"Connections", "GetDialParameters Office", "Dial Office"},
                      .view_calls = {"DialStatus Dialing...", "DialStatus Connected"},
                      .dialled_user = "taro",
@@ -167,7 +167,7 @@ INSTANTIATE_TEST_SUITE_P(
         DecisionCase{.name = "MissingUserNameIsAskedCancelDialsEmpty",
                      .chosen = "Office",
                      .saved = {{"Office", {.password = "secret", .password_retrieved = true}}},
-                     .result = drDialled,
+                     .result = sync::drDialled,
                      .dialler_calls = {"Connections", "GetDialParameters Office", "Dial Office"},
                      .view_calls = {"AskUserName", "DialStatus Dialing...", "DialStatus Connected"},
                      .dialled_password = "secret"},
@@ -175,7 +175,7 @@ INSTANTIATE_TEST_SUITE_P(
                      .chosen = "Office",
                      .saved = {{"Office", {.user_name = "taro", .password_retrieved = true}}},
                      .password_answer = "typed",
-                     .result = drDialled,
+                     .result = sync::drDialled,
                      .dialler_calls = {"Connections", "GetDialParameters Office", "Dial Office"},
                      .view_calls = {"AskPassword", "DialStatus Dialing...", "DialStatus Connected"},
                      .dialled_user = "taro",
@@ -184,7 +184,7 @@ INSTANTIATE_TEST_SUITE_P(
                      .chosen = "Office",
                      .saved = {{"Office", {.password_retrieved = false}}},
                      .user_answer = "hanako",
-                     .result = drDialled,
+                     .result = sync::drDialled,
                      .dialler_calls = {"Connections", "GetDialParameters Office", "Dial Office"},
                      .view_calls = {"AskUserName", "DialStatus Dialing...", "DialStatus Connected"},
                      .dialled_user = "hanako"},
@@ -219,7 +219,7 @@ TEST_F(DialUpLinkTest, ALinkTheWatcherSawIsUsedWithoutAsking) {
   dialler.calls.clear();
   view.chosen = "Office";
 
-  EXPECT_EQ(Decide(), drLinkSeen);
+  EXPECT_EQ(Decide(), sync::drLinkSeen);
   EXPECT_THAT(dialler.calls, IsEmpty());
   EXPECT_THAT(view.calls, IsEmpty());
 }
@@ -228,14 +228,14 @@ TEST_F(DialUpLinkTest, TheOnlineLinkBecomesTheLinkActedOn) {
   view.chosen = "Office";
   view.listed = kListed;
   dialler.connections = {{kHomeLink, "Home"}, {0x55, "NotListed"}};
-  EXPECT_EQ(Decide(), drOnline);
+  EXPECT_EQ(Decide(), sync::drOnline);
   EXPECT_EQ(link.Connection(), kHomeLink);
 }
 
 TEST_F(DialUpLinkTest, TheDialledParametersAreWipedOnceTheDialReturns) {
   view.chosen = "Office";
   dialler.saved = {{"Office", kSavedBoth}};
-  EXPECT_EQ(Decide(), drDialled);
+  EXPECT_EQ(Decide(), sync::drDialled);
   // What the decision holds is gone; only the dialler's copy (a test's record) remains.
   ASSERT_EQ(dialler.dialled.size(), 1u);
   for (const std::string& call : view.calls) {
@@ -248,7 +248,7 @@ TEST_F(DialUpLinkTest, TheDialledParametersAreWipedOnceTheDialReturns) {
 
 TEST_F(DialUpLinkTest, WatcherAsksForOneRunPerLinkThatComesOnline) {
   const struct {
-    std::vector<sync::ActiveConnection> online;
+    std::vector<dialup::ActiveConnection> online;
     bool run_in_progress;
     bool run_wanted;
   } ticks[] = {
@@ -272,7 +272,7 @@ TEST_F(DialUpLinkTest, WatcherAsksForOneRunPerLinkThatComesOnline) {
 TEST_F(DialUpLinkTest, HangUpWorkerHangsUpAndThenLogs) {
   view.chosen = "Office";
   dialler.saved = {{"Office", kSavedBoth}};
-  ASSERT_EQ(Decide(), drDialled);
+  ASSERT_EQ(Decide(), sync::drDialled);
   const ConnectionHandle dialled = link.Connection();
   dialler.calls.clear();
   view.calls.clear();
@@ -315,4 +315,4 @@ TEST(BuildEntryList, KeepsTheRememberedEntryWhileListed) {
 }
 
 }  // namespace
-}  // namespace tempiko::sync
+}  // namespace tempiko::dialup

@@ -1,10 +1,10 @@
-#include "sync/dial_up_link.h"
+#include "dialup/dial_up_link.h"
 
 #include <optional>
 #include <type_traits>
 #include <utility>
 
-namespace tempiko::sync {
+namespace tempiko::dialup {
 namespace {
 
 constexpr char kDialing[] = "Dialing...";
@@ -47,24 +47,24 @@ auto DialUpLink::OnWindow(Step step) {
   }
 }
 
-int DialUpLink::DialEntry(RunFor run_for) {
+int DialUpLink::DialEntry(sync::RunFor run_for) {
   if (link_seen_) {
-    return drLinkSeen;
+    return sync::drLinkSeen;
   }
   const std::string entry = OnWindow([this] { return view_.ChosenEntry(); });
   if (entry == kLanEntry) {
-    return drOnline;
+    return sync::drOnline;
   }
   if (AnyEntryOnline(OnWindow([this] { return view_.ListedEntries(); }))) {
-    return drOnline;
+    return sync::drOnline;
   }
   if (entry.empty()) {
     OnWindow([this] { view_.NoEntryChosen(); });
-    return drStop;
+    return sync::drStop;
   }
   // A LAN client's request never makes this program dial.
-  if (run_for == RunFor::kRelayClients) {
-    return drStop;
+  if (run_for == sync::RunFor::kRelayClients) {
+    return sync::drStop;
   }
   return DialChosenEntry(entry);
 }
@@ -75,7 +75,7 @@ int DialUpLink::DialChosenEntry(const std::string& entry) {
   if (const int error = dialler_.GetDialParameters(params); error != 0) {
     std::string text = dialler_.ErrorText(error);
     OnWindow([&] { view_.DialStatus(text); });
-    return drStop;
+    return sync::drStop;
   }
   if (params.user_name.empty()) {
     params.user_name = OnWindow([this] { return view_.AskUserName(); });
@@ -92,7 +92,7 @@ int DialUpLink::DialChosenEntry(const std::string& entry) {
   connection_ = handle;
   if (result == 0) {
     OnWindow([this] { view_.DialStatus(kConnected); });
-    return drDialled;
+    return sync::drDialled;
   }
   // A failed dial may leave a half-made connection behind.
   if (handle != 0) {
@@ -150,4 +150,4 @@ bool DialUpLink::WatcherSeesNewLink(const std::vector<std::string>& listed, bool
   return !run_in_progress;
 }
 
-}  // namespace tempiko::sync
+}  // namespace tempiko::dialup

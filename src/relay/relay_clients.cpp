@@ -1,19 +1,19 @@
-#include "sync/relay_clients.h"
+#include "relay/relay_clients.h"
 
 #include <algorithm>
 #include <utility>
 
 #include "base/errors.h"
 
-namespace tempiko::sync {
+namespace tempiko::relay {
 namespace {
 
 // The version and mode bits of a request's first byte: version 4, client mode.
 constexpr std::uint8_t kVersionModeMask = 0x3F;
 
 bool IsClientRequest(std::span<const std::uint8_t> bytes) {
-  return bytes.size() >= kNtpMessageSize &&
-         (bytes[ntp_field::kLeapVersionMode] & kVersionModeMask) == kRequestFirstByte;
+  return bytes.size() >= sync::kNtpMessageSize &&
+         (bytes[sync::ntp_field::kLeapVersionMode] & kVersionModeMask) == sync::kRequestFirstByte;
 }
 
 }  // namespace
@@ -36,7 +36,7 @@ bool RelayClients::Accept(const net::ReceivedDatagram& request,
     return false;
   }
   Client client{.address = request.from, .port = request.port, .transmit = {}};
-  std::copy_n(request.bytes.begin() + ntp_field::kTransmitTimestamp, client.transmit.size(),
+  std::copy_n(request.bytes.begin() + sync::ntp_field::kTransmitTimestamp, client.transmit.size(),
               client.transmit.begin());
   clients_.push_back(client);
   Publish();
@@ -47,7 +47,7 @@ bool RelayClients::HasWaitingClients() {
   return waiting_.load() > 0;
 }
 
-void RelayClients::Forward(const MessageBuffer& reply) {
+void RelayClients::Forward(const sync::MessageBuffer& reply) {
   // The queue is emptied before the first send: whatever a send runs meanwhile finds it empty
   // and cannot pull it from under this loop.
   const std::vector<Client> clients = std::exchange(clients_, {});
@@ -60,16 +60,16 @@ void RelayClients::Forward(const MessageBuffer& reply) {
   }
 }
 
-void RelayClients::SendTo(const Client& client, const MessageBuffer& reply) {
+void RelayClients::SendTo(const Client& client, const sync::MessageBuffer& reply) {
   // Each copy answers the client's own request: a client takes a reply only when its
   // Originate Timestamp is the Transmit Timestamp the client sent.
-  MessageBuffer copy = reply;
+  sync::MessageBuffer copy = reply;
   std::copy(client.transmit.begin(), client.transmit.end(),
-            copy.begin() + ntp_field::kOriginateTimestamp);
+            copy.begin() + sync::ntp_field::kOriginateTimestamp);
   endpoint_.RemoteHost = net::FormatAddress(client.address);
   endpoint_.RemotePort = client.port;
   try {
-    endpoint_.SendDatagram(copy, static_cast<std::int32_t>(kNtpMessageSize));
+    endpoint_.SendDatagram(copy, static_cast<std::int32_t>(sync::kNtpMessageSize));
   } catch (const Exception&) {
     // An address nobody can be sent to ("Null Remote Address" for 0.0.0.0): that client alone
     // goes without.
@@ -81,4 +81,4 @@ void RelayClients::Clear() {
   Publish();
 }
 
-}  // namespace tempiko::sync
+}  // namespace tempiko::relay

@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
+#include "dialup/remote_access.h"
 #include "loop/threads.h"
 #include "sync/dial_link.h"
-#include "sync/remote_access.h"
 
-namespace tempiko::sync {
+namespace tempiko::dialup {
 
 // The connection box's first item: reach the server over the LAN, never dial.
 inline constexpr char kLanEntry[] = "LAN経由接続";
@@ -53,7 +53,7 @@ EntryList BuildEntryList(const std::string& remembered,
 // system's dialler: the dial decision of each run, the watcher's view of the links, and the
 // hang-up of a link this program dialled. A link that was up already, or that another program
 // brought up, is never hung up.
-class DialUpLink final : public DialLink {
+class DialUpLink final : public sync::DialLink {
  public:
   static constexpr std::size_t kMaxPromptLength = 255;  // characters a prompt's field takes
   using Sleeper = std::function<void(std::chrono::milliseconds)>;
@@ -63,7 +63,7 @@ class DialUpLink final : public DialLink {
 
   // DialLink: DialEntry and LinkConnected on the worker, HangUp and StartHangUpWorker on the
   // window thread.
-  int DialEntry(RunFor run_for) override;
+  int DialEntry(sync::RunFor run_for) override;
   bool LinkConnected() override;
   void Pause(std::chrono::milliseconds duration) override;
   void HangUp() override;
@@ -100,4 +100,4 @@ class DialUpLink final : public DialLink {
   std::atomic<bool> link_seen_{false};
 };
 
-}  // namespace tempiko::sync
+}  // namespace tempiko::dialup

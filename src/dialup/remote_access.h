@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-namespace tempiko::sync {
+namespace tempiko::dialup {
 
 // A connection of the system's dialler; 0 means none.
 using ConnectionHandle = std::uintptr_t;
@@ -83,4 +83,4 @@ class RemoteAccess {
   virtual std::string ErrorText(int code) = 0;
 };
 
-}  // namespace tempiko::sync
+}  // namespace tempiko::dialup

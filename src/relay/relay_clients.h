@@ -14,7 +14,7 @@
 #include "sync/ntp_message.h"
 #include "sync/relay_queue.h"
 
-namespace tempiko::sync {
+namespace tempiko::relay {
 
 // The relay time server's queue: the LAN clients that asked this computer for the time on port
 // 123 and wait for the server's answer. The program never answers from its own clock: the
@@ -22,7 +22,7 @@ namespace tempiko::sync {
 // Originate Timestamp, to every client waiting, from port 123 to the port it asked from.
 //
 // The queue lives on the window thread; only HasWaitingClients may be asked from the worker.
-class RelayClients final : public RelayQueue {
+class RelayClients final : public sync::RelayQueue {
  public:
   // A flood of requests from made-up senders waits in memory no further than this.
   static constexpr std::size_t kMaxWaiting = 256;
@@ -40,7 +40,7 @@ class RelayClients final : public RelayQueue {
   // RelayQueue
   bool HasWaitingClients() override;
   // A send refused for one client (an address nobody can be sent to) skips that client only.
-  void Forward(const MessageBuffer& reply) override;
+  void Forward(const sync::MessageBuffer& reply) override;
   void Clear() override;
 
   std::size_t WaitingCount() const { return waiting_.load(); }
@@ -52,7 +52,7 @@ class RelayClients final : public RelayQueue {
     std::array<std::uint8_t, 8> transmit;  // the request's Transmit Timestamp
   };
 
-  void SendTo(const Client& client, const MessageBuffer& reply);
+  void SendTo(const Client& client, const sync::MessageBuffer& reply);
   void Publish() { waiting_.store(clients_.size()); }
 
   net::UdpEndpoint& endpoint_;
@@ -62,4 +62,4 @@ class RelayClients final : public RelayQueue {
   std::atomic<std::size_t> waiting_{0};
 };
 
-}  // namespace tempiko::sync
+}  // namespace tempiko::relay
