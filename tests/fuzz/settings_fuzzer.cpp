@@ -11,10 +11,10 @@
 #include <variant>
 #include <vector>
 
-#include "app/ini_profile.h"
 #include "app/settings.h"
 #include "calendar/date_parse.h"
 #include "fuzz_support.h"
+#include "posix/ini_profile.h"
 #include "posix/posix_text_codec.h"
 
 namespace {
@@ -22,7 +22,7 @@ namespace {
 using namespace tempiko;
 
 // The portable profile over a text in memory, as it would lie in the file.
-class MemoryProfile final : public app::IniProfile {
+class MemoryProfile final : public posix::IniProfile {
  public:
   explicit MemoryProfile(std::string text) : IniProfile("tempiko.ini"), text_(std::move(text)) {}
   const std::string& Text() const { return text_; }

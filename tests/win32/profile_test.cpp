@@ -11,10 +11,10 @@
 #include <iterator>
 #include <memory>
 
-#include "app/ini_profile.h"
 #include "app/settings.h"
 #include "base/errors.h"
 #include "calendar/date_time.h"
+#include "posix/ini_profile.h"
 #include "win32/text_encoding.h"
 #include "win32/win32_codec.h"
 #include "win32/win32_profile.h"
@@ -62,7 +62,7 @@ struct Pair {
   std::string win32_path;
   std::string portable_path;
   win32::Win32Profile win32{win32_path};
-  app::IniProfile portable{portable_path};
+  posix::IniProfile portable{portable_path};
 };
 
 app::Settings Filled() {

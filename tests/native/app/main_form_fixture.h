@@ -12,7 +12,6 @@
 #include <string>
 #include <vector>
 
-#include "app/ini_profile.h"
 #include "app/main_form.h"
 #include "app/settings_file.h"
 #include "fakes/fake_clock.h"
@@ -26,6 +25,7 @@
 #include "fakes/scripted_host_resolver.h"
 #include "fakes/virtual_timer_host.h"
 #include "fakes/watched_controls.h"
+#include "posix/ini_profile.h"
 #include "posix/posix_text_codec.h"
 #include "settings/temp_folder.h"
 
@@ -37,13 +37,13 @@ inline constexpr char kComputerName[] = "tempiko-pc";
 inline constexpr char kComputerIp[] = "192.168.1.20";
 
 // The portable profile, refusing every write on request, as a folder without write access.
-class RefusableProfile final : public IniProfile {
+class RefusableProfile final : public posix::IniProfile {
  public:
-  using IniProfile::IniProfile;
+  using posix::IniProfile::IniProfile;
   bool refuse_writes = false;
   bool WriteString(std::string_view section, std::string_view key,
                    std::string_view value) override {
-    return !refuse_writes && IniProfile::WriteString(section, key, value);
+    return !refuse_writes && posix::IniProfile::WriteString(section, key, value);
   }
 };
 

@@ -6,8 +6,8 @@
 
 #include <string>
 
-#include "app/ini_profile.h"
 #include "app/settings_file.h"
+#include "posix/ini_profile.h"
 #include "posix/posix_text_codec.h"
 #include "settings/temp_folder.h"
 
@@ -33,14 +33,14 @@ TEST(ProgramStartTest, OnlyExactlyDashDOrDashSIsASwitch) {
 }
 
 // The portable profile, counting the reads.
-class CountingProfile final : public IniProfile {
+class CountingProfile final : public posix::IniProfile {
  public:
-  using IniProfile::IniProfile;
+  using posix::IniProfile::IniProfile;
   int reads = 0;
   std::string GetString(std::string_view section, std::string_view key,
                         std::string_view default_value, std::size_t buffer_size) override {
     ++reads;
-    return IniProfile::GetString(section, key, default_value, buffer_size);
+    return posix::IniProfile::GetString(section, key, default_value, buffer_size);
   }
 };
 

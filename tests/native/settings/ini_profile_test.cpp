@@ -1,6 +1,6 @@
 // The portable profile implementation: the semantics and the bytes of the private-profile
 // functions as Wine implements them (the expected files were measured under Wine).
-#include "app/ini_profile.h"
+#include "posix/ini_profile.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -11,7 +11,7 @@
 
 #include "temp_folder.h"
 
-namespace tempiko::app {
+namespace tempiko::posix {
 namespace {
 
 using ::testing::ElementsAre;
@@ -252,4 +252,4 @@ TEST_F(IniProfileTest, AFileThatCannotBeWrittenFails) {
 }
 
 }  // namespace
-}  // namespace tempiko::app
+}  // namespace tempiko::posix

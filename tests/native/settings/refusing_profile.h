@@ -3,12 +3,12 @@
 #include <string>
 #include <string_view>
 
-#include "app/ini_profile.h"
+#include "posix/ini_profile.h"
 
 namespace tempiko::testing_support {
 
 // The portable profile, with writes of one key refused as by a full disk.
-class RefusingProfile : public app::IniProfile {
+class RefusingProfile : public posix::IniProfile {
  public:
   using IniProfile::IniProfile;
   bool WriteString(std::string_view section, std::string_view key,

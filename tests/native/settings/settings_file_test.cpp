@@ -4,10 +4,10 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "app/ini_profile.h"
 #include "base/ascii_case.h"
 #include "base/errors.h"
 #include "calendar/date_time.h"
+#include "posix/ini_profile.h"
 #include "posix/posix_text_codec.h"
 #include "temp_folder.h"
 
@@ -22,7 +22,7 @@ class SettingsFileTest : public ::testing::Test {
  protected:
   TempFolder folder_;
   std::string path_ = folder_.File("tempiko.ini");
-  IniProfile profile_{path_};
+  posix::IniProfile profile_{path_};
   posix::PosixTextCodec codec_;
   SettingsFile file_{profile_, codec_, path_};
   calendar::Locale locale_ = calendar::Locale::Japanese();

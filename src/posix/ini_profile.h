@@ -6,7 +6,7 @@
 
 #include "app/profile.h"
 
-namespace tempiko::app {
+namespace tempiko::posix {
 
 namespace ini_detail {
 struct Document;
@@ -22,7 +22,7 @@ struct Document;
 // of the last call: the twenty lookups of loading the settings parse it once, and a change
 // keeps the document it wrote whenever that text parses back to it, so that saving a list of
 // a thousand servers, key by key, does not parse the file a thousand times.
-class IniProfile : public Profile {
+class IniProfile : public app::Profile {
  public:
   // The path is UTF-8.
   explicit IniProfile(std::string path);
@@ -61,4 +61,4 @@ class IniProfile : public Profile {
   std::unique_ptr<ini_detail::Document> document_;
 };
 
-}  // namespace tempiko::app
+}  // namespace tempiko::posix

@@ -1,4 +1,4 @@
-#include "app/ini_profile.h"
+#include "posix/ini_profile.h"
 
 #include <filesystem>
 #include <fstream>
@@ -11,7 +11,7 @@
 
 #include "base/ascii_case.h"
 
-namespace tempiko::app {
+namespace tempiko::posix {
 namespace ini_detail {
 
 // A line "name=value" (value present) or any other text kept as a name without value.
@@ -238,19 +238,6 @@ std::string CopyValue(std::string_view value, std::size_t buffer_size) {
 
 }  // namespace
 
-std::vector<std::string> NamesThatFit(const std::vector<std::string>& names,
-                                      std::size_t buffer_size) {
-  std::vector<std::string> fitting;
-  std::size_t used = 1;  // the zero byte that ends the list
-  for (const std::string& name : names) {
-    if (used + name.size() + 1 > buffer_size)
-      break;
-    used += name.size() + 1;
-    fitting.push_back(name);
-  }
-  return fitting;
-}
-
 IniProfile::IniProfile(std::string path) : path_(std::move(path)) {}
 
 IniProfile::~IniProfile() = default;
@@ -363,7 +350,7 @@ std::vector<std::string> IniProfile::KeyNames(std::string_view section, std::siz
         names.push_back(entry.name);
     }
   }
-  return NamesThatFit(names, buffer_size);
+  return app::NamesThatFit(names, buffer_size);
 }
 
 bool IniProfile::HasKey(std::string_view section, std::string_view key) {
@@ -401,4 +388,4 @@ bool IniProfile::WriteText(const std::string& text) {
   return !out.fail();
 }
 
-}  // namespace tempiko::app
+}  // namespace tempiko::posix
