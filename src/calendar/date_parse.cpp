@@ -3,27 +3,14 @@
 #include <array>
 #include <string>
 
+#include "base/ascii_case.h"
 #include "calendar/date_pattern.h"
 
 namespace tempiko::calendar {
 namespace {
 
-char ToUpperAscii(char c) {
-  return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
-}
-
 bool IsBlank(char c) {
   return c == ' ' || c == '\t';
-}
-
-bool StartsWithNoCase(std::string_view text, std::string_view prefix) {
-  if (text.size() < prefix.size())
-    return false;
-  for (std::size_t i = 0; i < prefix.size(); ++i) {
-    if (ToUpperAscii(text[i]) != ToUpperAscii(prefix[i]))
-      return false;
-  }
-  return true;
 }
 
 bool IsLeapYear(int year) {
@@ -150,8 +137,8 @@ bool FormatReader::ReadAmPmLetters(const std::string& written) {
   const bool long_form = written.size() == 5;
   const std::string_view am = long_form ? "AM" : "A";
   const std::string_view pm = long_form ? "PM" : "P";
-  if (StartsWithNoCase(text_, am) || StartsWithNoCase(text_, pm)) {
-    reading_.meridiem = StartsWithNoCase(text_, am) ? 1 : 2;
+  if (StartsWithIgnoringAsciiCase(text_, am) || StartsWithIgnoringAsciiCase(text_, pm)) {
+    reading_.meridiem = StartsWithIgnoringAsciiCase(text_, am) ? 1 : 2;
     text_.remove_prefix(am.size());
     return true;
   }
@@ -181,7 +168,7 @@ bool FormatReader::ReadLiteral(std::string_view literal) {
 
 // Letters that mean nothing stand for themselves, in either case.
 bool FormatReader::ReadLettersNoCase(std::string_view letters) {
-  if (!StartsWithNoCase(text_, letters))
+  if (!StartsWithIgnoringAsciiCase(text_, letters))
     return false;
   text_.remove_prefix(letters.size());
   return true;
@@ -201,7 +188,7 @@ bool FormatReader::ReadMarker() {
   for (int pass = 0; pass < 2; ++pass) {
     const bool is_am = (pass == 0) == am_first;
     const std::string& marker = is_am ? am : pm;
-    if (!marker.empty() && StartsWithNoCase(text_, marker)) {
+    if (!marker.empty() && StartsWithIgnoringAsciiCase(text_, marker)) {
       text_.remove_prefix(marker.size());
       reading_.meridiem = is_am ? 1 : 2;
       return true;
@@ -214,7 +201,7 @@ template <std::size_t N>
 bool FormatReader::ReadName(const std::array<std::string, N>& names, int* index) {
   std::size_t best = N;
   for (std::size_t i = 0; i < N; ++i) {
-    if (!names[i].empty() && StartsWithNoCase(text_, names[i]) &&
+    if (!names[i].empty() && StartsWithIgnoringAsciiCase(text_, names[i]) &&
         (best == N || names[i].size() > names[best].size()))
       best = i;
   }

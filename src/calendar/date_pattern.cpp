@@ -1,5 +1,7 @@
 #include "calendar/date_pattern.h"
 
+#include "base/ascii_case.h"
+
 namespace tempiko::calendar {
 namespace {
 
@@ -7,24 +9,8 @@ bool IsAsciiLetter(char c) {
   return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
 }
 
-char ToUpperAscii(char c) {
-  return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
-}
-
 bool IsBlank(char c) {
   return c == ' ' || c == '\t';
-}
-
-bool StartsWithNoCase(std::string_view text, std::size_t at, std::string_view upper_prefix) {
-  if (text.size() - at < upper_prefix.size()) {
-    return false;
-  }
-  for (std::size_t i = 0; i < upper_prefix.size(); ++i) {
-    if (ToUpperAscii(text[at + i]) != upper_prefix[i]) {
-      return false;
-    }
-  }
-  return true;
 }
 
 // Adds literal text of the piece's kind, joining it to a piece of the same kind before it.
@@ -39,23 +25,24 @@ void AppendLiteral(std::vector<PatternToken>& tokens, PatternPiece piece, std::s
 // number of characters taken. A lone "a" is literal text, which a reader matches in the case
 // written (unlike the other letters that mean nothing).
 std::size_t TokenizeA(std::string_view pattern, std::size_t at, std::vector<PatternToken>& tokens) {
-  if (StartsWithNoCase(pattern, at, "AM/PM")) {
+  const std::string_view rest = pattern.substr(at);
+  if (StartsWithIgnoringAsciiCase(rest, "AM/PM")) {
     tokens.push_back({PatternPiece::kAmPmLetters, 1, std::string(pattern.substr(at, 5))});
     return 5;
   }
-  if (StartsWithNoCase(pattern, at, "A/P")) {
+  if (StartsWithIgnoringAsciiCase(rest, "A/P")) {
     tokens.push_back({PatternPiece::kAmPmLetters, 1, std::string(pattern.substr(at, 3))});
     return 3;
   }
-  if (StartsWithNoCase(pattern, at, "AMPM")) {
+  if (StartsWithIgnoringAsciiCase(rest, "AMPM")) {
     tokens.push_back({PatternPiece::kAmPmMarker, 1, {}});
     return 4;
   }
-  if (StartsWithNoCase(pattern, at, "AAAA")) {
+  if (StartsWithIgnoringAsciiCase(rest, "AAAA")) {
     tokens.push_back({PatternPiece::kDay, 4, {}});
     return 4;
   }
-  if (StartsWithNoCase(pattern, at, "AAA")) {
+  if (StartsWithIgnoringAsciiCase(rest, "AAA")) {
     tokens.push_back({PatternPiece::kDay, 3, {}});
     return 3;
   }
@@ -129,13 +116,13 @@ std::vector<PatternToken> TokenizePattern(std::string_view pattern) {
     } else if (!IsAsciiLetter(c)) {
       AppendLiteral(tokens, PatternPiece::kText, pattern.substr(at, 1));
       ++at;
-    } else if (ToUpperAscii(c) == 'A') {
+    } else if (FoldAsciiCase(c) == 'A') {
       at += TokenizeA(pattern, at, tokens);
       previous_letter = 'A';
     } else {
-      const char letter = ToUpperAscii(c);
+      const char letter = FoldAsciiCase(c);
       std::size_t end = at + 1;
-      while (end < pattern.size() && ToUpperAscii(pattern[end]) == letter) {
+      while (end < pattern.size() && FoldAsciiCase(pattern[end]) == letter) {
         ++end;
       }
       const PatternPiece piece = LetterPiece(letter, previous_letter);
