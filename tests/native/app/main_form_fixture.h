@@ -23,11 +23,11 @@
 #include "fakes/ntp_replies.h"
 #include "fakes/recording_window_shell.h"
 #include "fakes/scripted_host_resolver.h"
+#include "fakes/temp_folder.h"
 #include "fakes/virtual_timer_host.h"
 #include "fakes/watched_controls.h"
 #include "posix/ini_profile.h"
 #include "posix/posix_text_codec.h"
-#include "settings/temp_folder.h"
 
 namespace tempiko::app::main_form_fixture {
 

@@ -7,9 +7,9 @@
 #include <string>
 
 #include "app/settings_file.h"
+#include "fakes/temp_folder.h"
 #include "posix/ini_profile.h"
 #include "posix/posix_text_codec.h"
-#include "settings/temp_folder.h"
 
 namespace tempiko::app {
 namespace {

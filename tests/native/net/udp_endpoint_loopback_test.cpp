@@ -10,10 +10,10 @@
 #include <string>
 #include <vector>
 
+#include "fakes/udp_test_support.h"
 #include "net/udp_endpoint.h"
 #include "posix/posix_event_loop.h"
 #include "posix/posix_socket_layer.h"
-#include "udp_test_support.h"
 
 namespace tempiko::net {
 namespace {

@@ -17,7 +17,7 @@
 #include <optional>
 #include <vector>
 
-#include "udp_test_support.h"
+#include "fakes/udp_test_support.h"
 
 namespace tempiko::posix {
 namespace {

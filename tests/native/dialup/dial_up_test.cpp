@@ -5,7 +5,7 @@
 #include <tuple>
 
 #include "app/main_form.h"
-#include "main_form_fixture.h"
+#include "app/main_form_fixture.h"
 
 namespace tempiko::app::main_form_fixture {
 namespace {

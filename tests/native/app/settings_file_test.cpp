@@ -7,9 +7,9 @@
 #include "base/ascii_case.h"
 #include "base/errors.h"
 #include "calendar/date_time.h"
+#include "fakes/temp_folder.h"
 #include "posix/ini_profile.h"
 #include "posix/posix_text_codec.h"
-#include "temp_folder.h"
 
 namespace tempiko::app {
 namespace {

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "temp_folder.h"
+#include "fakes/temp_folder.h"
 
 namespace tempiko::posix {
 namespace {

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "app/main_form.h"
-#include "main_form_fixture.h"
+#include "app/main_form_fixture.h"
 
 namespace tempiko::app::main_form_fixture {
 namespace {

@@ -10,9 +10,9 @@
 
 #include "base/errors.h"
 #include "calendar/date_time.h"
+#include "fakes/temp_folder.h"
 #include "posix/posix_text_codec.h"
 #include "refusing_profile.h"
-#include "temp_folder.h"
 
 namespace tempiko::app {
 
