@@ -53,7 +53,7 @@ struct WindowGround {
   }
 };
 
-TEST(MainWindowStart, RefusedEndpointsReachTheStartAndLeaveNoWindowNorQuitRequest) {
+TEST(MainWindowStartTest, RefusedEndpointsReachTheStartAndLeaveNoWindowNorQuitRequest) {
   WindowGround ground;
   ground.sockets.startup_errors = {kWsaSysNotReady};
 
@@ -76,7 +76,7 @@ TEST(MainWindowStart, RefusedEndpointsReachTheStartAndLeaveNoWindowNorQuitReques
 
 // Tests and their probe find each control by its id: no two controls of the window may share
 // one. (A drop-down list's own edit field is the list's part, with the id the system gives it.)
-TEST(MainWindowControls, EachHasAnIdOfItsOwn) {
+TEST(MainWindowControlsTest, EachHasAnIdOfItsOwn) {
   WindowGround ground;
   win32::MainWindow window(GetModuleHandleW(nullptr), ground.Ports());
   window.Create();

@@ -15,7 +15,7 @@ using win32::Win32Clock;
 
 constexpr double kMinute = 1.0 / 1440.0;
 
-TEST(Win32Clock, FileTimeRoundTripsThroughDateTime) {
+TEST(Win32ClockTest, FileTimeRoundTripsThroughDateTime) {
   struct Case {
     SYSTEMTIME fields;
     calendar::CalendarFields expected;
@@ -35,7 +35,7 @@ TEST(Win32Clock, FileTimeRoundTripsThroughDateTime) {
   }
 }
 
-TEST(Win32Clock, LocalMinusZoneShiftIsUtc) {
+TEST(Win32ClockTest, LocalMinusZoneShiftIsUtc) {
   Win32Clock clock;
   const calendar::DateTime local = clock.LocalNow();
   const calendar::DateTime utc = clock.UtcNow();
@@ -43,7 +43,7 @@ TEST(Win32Clock, LocalMinusZoneShiftIsUtc) {
   EXPECT_LT(std::abs((local - shift) - utc) * calendar::kSecondsPerDay, 1.0);
 }
 
-TEST(Win32Clock, ZoneShiftIsTheZonesRealDistanceFromUtc) {
+TEST(Win32ClockTest, ZoneShiftIsTheZonesRealDistanceFromUtc) {
   // The test prefix runs in Japan's zone (no daylight saving): the shift is 9 hours.
   TIME_ZONE_INFORMATION zone;
   const DWORD state = GetTimeZoneInformation(&zone);
@@ -58,7 +58,7 @@ TEST(Win32Clock, ZoneShiftIsTheZonesRealDistanceFromUtc) {
   }
 }
 
-TEST(Win32Clock, ReadingCarriesSubMillisecondPart) {
+TEST(Win32ClockTest, ReadingCarriesSubMillisecondPart) {
   // The precise reading has 100-ns steps; among many reads some fall between milliseconds.
   Win32Clock clock;
   bool fraction_seen = false;
@@ -69,7 +69,7 @@ TEST(Win32Clock, ReadingCarriesSubMillisecondPart) {
   EXPECT_TRUE(fraction_seen);
 }
 
-TEST(Win32Clock, ReportsTheNtFamily) {
+TEST(Win32ClockTest, ReportsTheNtFamily) {
   EXPECT_EQ(Win32Clock().PlatformId(), 2);
 }
 

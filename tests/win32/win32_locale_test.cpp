@@ -11,7 +11,7 @@
 namespace tempiko {
 namespace {
 
-TEST(Win32Locale, TranslatesWindowsFormatsIntoThePatternLanguage) {
+TEST(Win32LocaleTest, TranslatesWindowsFormatsIntoThePatternLanguage) {
   struct Case {
     const char* windows;
     const char* ours;
@@ -34,7 +34,7 @@ TEST(Win32Locale, TranslatesWindowsFormatsIntoThePatternLanguage) {
 
 // The translated regional formats, formatted by the core, read exactly as Windows' own
 // formatting of the same instant.
-TEST(Win32Locale, CoreFormatsTheRegionalSettingsAsWindowsDoes) {
+TEST(Win32LocaleTest, CoreFormatsTheRegionalSettingsAsWindowsDoes) {
   const calendar::Locale locale = win32::ReadUserLocale();
   const SYSTEMTIME fields[] = {
       {2020, 1, 3, 2, 13, 4, 5, 0},
@@ -53,7 +53,7 @@ TEST(Win32Locale, CoreFormatsTheRegionalSettingsAsWindowsDoes) {
   }
 }
 
-TEST(Win32Locale, JapaneseMarkersReachTheDefaultClockPattern) {
+TEST(Win32LocaleTest, JapaneseMarkersReachTheDefaultClockPattern) {
   const calendar::Locale locale = win32::ReadUserLocale();
   if (locale.time_am != "午前")
     GTEST_SKIP() << "the test prefix does not run in Japanese";

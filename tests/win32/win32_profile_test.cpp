@@ -109,7 +109,7 @@ void ExpectLoadedAsFilled(const app::Settings& loaded) {
   EXPECT_EQ(loaded.display_format, "yyyy年m月d日 hh:nn");
 }
 
-TEST(Win32Profile, BothImplementationsWriteTheSameSettingsFile) {
+TEST(Win32ProfileTest, BothImplementationsWriteTheSameSettingsFile) {
   TempFolder folder;
   Pair pair{folder.File(L"win32.ini"), folder.File(L"portable.ini")};
   SaveThrough(pair.win32, pair.win32_path, Filled());
@@ -132,7 +132,7 @@ TEST(Win32Profile, BothImplementationsWriteTheSameSettingsFile) {
 }
 
 // The same calls on the same hand-edited file leave the same bytes after every step.
-TEST(Win32Profile, BothImplementationsEditAFileAlike) {
+TEST(Win32ProfileTest, BothImplementationsEditAFileAlike) {
   TempFolder folder;
   Pair pair{folder.File(L"win32.ini"), folder.File(L"portable.ini")};
   const std::string hand_written =
@@ -159,7 +159,7 @@ TEST(Win32Profile, BothImplementationsEditAFileAlike) {
   }
 }
 
-TEST(Win32Profile, BothImplementationsReadAFileAlike) {
+TEST(Win32ProfileTest, BothImplementationsReadAFileAlike) {
   TempFolder folder;
   Pair pair{folder.File(L"same.ini"), folder.File(L"same.ini")};
   std::string file =
@@ -204,7 +204,7 @@ TEST(Win32Profile, BothImplementationsReadAFileAlike) {
   EXPECT_EQ(pair.win32.KeyNames("Server", 16384).size(), 1820u);
 }
 
-TEST(Win32Profile, AFileThatCannotBeWrittenFailsTheSave) {
+TEST(Win32ProfileTest, AFileThatCannotBeWrittenFailsTheSave) {
   TempFolder folder;
   const std::string path = folder.File(L"blocked.ini");
   fs::create_directory(fs::path(win32::Utf8ToWide(path)));  // a folder where the file should be
@@ -219,7 +219,7 @@ TEST(Win32Profile, AFileThatCannotBeWrittenFailsTheSave) {
   }
 }
 
-TEST(Win32Profile, APathOutsideTheAnsiCodePageIsGivenInItsShortForm) {
+TEST(Win32ProfileTest, APathOutsideTheAnsiCodePageIsGivenInItsShortForm) {
   TempFolder folder(L"-\uD55C\uAE00");  // Hangul: not in code page 932
   const std::string path = folder.File(L"\uD55C.ini");
   win32::Win32Profile profile(path);
@@ -228,7 +228,7 @@ TEST(Win32Profile, APathOutsideTheAnsiCodePageIsGivenInItsShortForm) {
   EXPECT_EQ(profile.GetString("Option", "Start", "", 10), "1");
 }
 
-TEST(Win32Codec, ConvertsBetweenUtf8AndShiftJis) {
+TEST(Win32ProfileCodecTest, ConvertsBetweenUtf8AndShiftJis) {
   win32::Win32Codec codec;
   EXPECT_EQ(codec.Utf8ToShiftJis("LAN経由接続"), "LAN\x8c\x6f\x97\x52\x90\xda\x91\xb1");
   EXPECT_EQ(codec.Utf8ToShiftJis("ｵﾌﾟｼｮﾝ"), "\xb5\xcc\xdf\xbc\xae\xdd");

@@ -1,8 +1,8 @@
 // The dialler adapter against the test-only rasapi32.dll (tests/win32/fake_ras) beside this
 // program: what it passes (the first record layouts, byte counts, no phone-book, the names in
 // the system's code page) and how it reads the answers. Each test writes the dll's script and
-// reads back the dll's log of the calls. The suite WinesOwnDialler runs with Wine's own
-// rasapi32 instead.
+// reads back the dll's log of the calls. The suite Win32RemoteAccessWinesOwnDiallerTest runs
+// with Wine's own rasapi32 instead.
 
 #include <windows.h>
 
@@ -427,7 +427,7 @@ TEST_F(Win32RemoteAccessTest, ReadsTheDiallersErrorTextThroughAHundredByteBuffer
   }
 }
 
-TEST(WipedRecordTest, WipesTheRecordWhenItEnds) {
+TEST(Win32RemoteAccessWipedRecordTest, WipesTheRecordWhenItEnds) {
   alignas(ras::DialParams) unsigned char storage[sizeof(ras::WipedRecord<ras::DialParams>)];
   auto* record = new (storage) ras::WipedRecord<ras::DialParams>();
   EXPECT_TRUE(std::all_of(storage, storage + sizeof storage, [](auto byte) { return byte == 0; }));
@@ -438,7 +438,7 @@ TEST(WipedRecordTest, WipesTheRecordWhenItEnds) {
 
 // Run with Wine's own rasapi32, whose functions are stubs: a script stands ready, yet the
 // program must see an empty phone-book and no connection, and the dll's log stays empty.
-TEST(WinesOwnDialler, ListsNoEntryAndNoConnection) {
+TEST(Win32RemoteAccessWinesOwnDiallerTest, ListsNoEntryAndNoConnection) {
   FakeDiallerScript script;
   script.Write({"entry=Office", "connection=0x1234 Office"});
   Win32RemoteAccess dialler;

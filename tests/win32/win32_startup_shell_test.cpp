@@ -54,7 +54,7 @@ class LinkFolder {
   fs::path path_;
 };
 
-class StartupShellTest : public ::testing::Test {
+class Win32StartupShellTest : public ::testing::Test {
  protected:
   void SetUp() override { CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED); }
   void TearDown() override { CoUninitialize(); }
@@ -63,7 +63,7 @@ class StartupShellTest : public ::testing::Test {
   LinkFolder folder;
 };
 
-TEST_F(StartupShellTest, ALinkReadsBackAsWrittenWithNothingElseSetAndIsReplacedByTheNext) {
+TEST_F(Win32StartupShellTest, ALinkReadsBackAsWrittenWithNothingElseSetAndIsReplacedByTheNext) {
   const LinkFolder ansi_folder(L" Tempiko");
   for (const LinkFolder* at : {&ansi_folder, static_cast<const LinkFolder*>(&folder)}) {
     const std::string link_path = at->Utf8(L"tempiko.lnk");
@@ -93,7 +93,7 @@ TEST_F(StartupShellTest, ALinkReadsBackAsWrittenWithNothingElseSetAndIsReplacedB
   }
 }
 
-TEST_F(StartupShellTest, ALinkThatCannotBeWrittenIsReportedAndLeavesNoFile) {
+TEST_F(Win32StartupShellTest, ALinkThatCannotBeWrittenIsReportedAndLeavesNoFile) {
   // No such folder; and a folder standing where the file should be.
   const std::string missing = folder.Utf8(L"missing") + "\\tempiko.lnk";
   const std::string occupied = folder.Utf8(L"tempiko.lnk");
@@ -110,7 +110,7 @@ TEST_F(StartupShellTest, ALinkThatCannotBeWrittenIsReportedAndLeavesNoFile) {
   EXPECT_FALSE(shell.DeleteLink(occupied));
 }
 
-TEST_F(StartupShellTest, DeletingAnswersWhetherThereWasALinkToDelete) {
+TEST_F(Win32StartupShellTest, DeletingAnswersWhetherThereWasALinkToDelete) {
   const std::string link_path = folder.Utf8(L"tempiko.lnk");
   ASSERT_TRUE(shell.SaveShortcut({.link_path = link_path,
                                   .target_path = "C:\\tempiko.exe",
@@ -121,14 +121,14 @@ TEST_F(StartupShellTest, DeletingAnswersWhetherThereWasALinkToDelete) {
   EXPECT_FALSE(shell.DeleteLink(link_path));
 }
 
-TEST_F(StartupShellTest, TheStartupFolderIsAFolderThatExists) {
+TEST_F(Win32StartupShellTest, TheStartupFolderIsAFolderThatExists) {
   const std::optional<std::string> startup = shell.StartupFolder();
   ASSERT_TRUE(startup.has_value());
   EXPECT_TRUE(fs::is_directory(fs::path(win32::Utf8ToWide(*startup)))) << *startup;
 }
 
 // On a thread that never initialised COM there is no link object to be had.
-TEST(StartupShellWithoutCom, NoLinkObjectIsAnErrorWithTheSystemsTextAndWritesNothing) {
+TEST(Win32StartupShellWithoutComTest, NoLinkObjectIsAnErrorWithTheSystemsTextAndWritesNothing) {
   LinkFolder folder;
   const std::string link_path = folder.Utf8(L"tempiko.lnk");
   std::string failure;
@@ -148,7 +148,8 @@ TEST(StartupShellWithoutCom, NoLinkObjectIsAnErrorWithTheSystemsTextAndWritesNot
   EXPECT_EQ(folder.FileCount(), 0);
 }
 
-TEST(SystemErrorText, IsTheSystemsTextWithoutItsLineEndOrTheCodeWhenThereIsNone) {
+TEST(Win32StartupShellSystemErrorTextTest,
+     IsTheSystemsTextWithoutItsLineEndOrTheCodeWhenThereIsNone) {
   const std::string known = win32::SystemErrorText(ERROR_FILE_NOT_FOUND);
   ASSERT_FALSE(known.empty());
   EXPECT_NE(known.back(), '\n');
@@ -159,7 +160,7 @@ TEST(SystemErrorText, IsTheSystemsTextWithoutItsLineEndOrTheCodeWhenThereIsNone)
   EXPECT_EQ(win32::SystemErrorText(static_cast<HRESULT>(0xA00DF00D)), "エラー 0xA00DF00D");
 }
 
-TEST(ShellLinkIdentifiers, AreTheSystemsOwn) {
+TEST(Win32StartupShellLinkIdentifiersTest, AreTheSystemsOwn) {
   EXPECT_TRUE(IsEqualGUID(win32::kShellLinkClass, CLSID_ShellLink));
   EXPECT_TRUE(IsEqualGUID(win32::kShellLinkWideInterface, IID_IShellLinkW));
   EXPECT_TRUE(IsEqualGUID(win32::kPersistFileInterface, IID_IPersistFile));

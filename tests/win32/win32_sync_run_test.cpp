@@ -30,7 +30,7 @@ double LoggedDelayMs(const std::vector<std::string>& lines) {
   return ((hours * 60.0 + minutes) * 60 + seconds) * 1000 + ms;
 }
 
-TEST(Win32SyncRun, CompleteRunAgainstRealServerSetsTheTrueTime) {
+TEST(Win32SyncRunTest, CompleteRunAgainstRealServerSetsTheTrueTime) {
   if (NtpServer().empty())
     GTEST_SKIP() << "TEMPIKO_NTP_SERVER names no NTP server";
   test::SyncRunRig rig(NtpServer());
@@ -57,7 +57,7 @@ TEST(Win32SyncRun, CompleteRunAgainstRealServerSetsTheTrueTime) {
   EXPECT_EQ(lines.back(), "補正完了");
 }
 
-TEST(Win32SyncRun, NoServerAnswerEndsByTheTimeout) {
+TEST(Win32SyncRunTest, NoServerAnswerEndsByTheTimeout) {
   // Nobody serves NTP on this loopback address; the run gives up after 5 s.
   test::SyncRunRig rig("127.0.0.2");
   ASSERT_TRUE(rig.RunOnce(20'000));

@@ -22,7 +22,7 @@ namespace {
 using win32::ThreadWorkerStarter;
 using win32::Win32WindowThread;
 
-TEST(Win32WindowThread, WorkerCallsRunOnTheWindowThreadInOrder) {
+TEST(Win32WindowThreadTest, WorkerCallsRunOnTheWindowThreadInOrder) {
   Win32WindowThread window_thread;
   std::vector<int> order;
   std::vector<DWORD> threads;
@@ -45,7 +45,7 @@ TEST(Win32WindowThread, WorkerCallsRunOnTheWindowThreadInOrder) {
     EXPECT_EQ(thread, GetCurrentThreadId());
 }
 
-TEST(Win32WindowThread, PostedCallsRunInOrderWithInvokedOnes) {
+TEST(Win32WindowThreadTest, PostedCallsRunInOrderWithInvokedOnes) {
   Win32WindowThread window_thread;
   std::vector<int> order;
   bool worker_done = false;
@@ -62,7 +62,7 @@ TEST(Win32WindowThread, PostedCallsRunInOrderWithInvokedOnes) {
 }
 
 // A body that ends leaves its thread for the next one; bodies that overlap get a thread each.
-TEST(ThreadWorkerStarter, ReusesThreadsAndRunsOverlappingBodiesSideBySide) {
+TEST(Win32WindowThreadWorkerStarterTest, ReusesThreadsAndRunsOverlappingBodiesSideBySide) {
   ThreadWorkerStarter workers;
   std::vector<DWORD> sequential;
   for (int i = 0; i < 3; ++i) {
@@ -94,7 +94,7 @@ TEST(ThreadWorkerStarter, ReusesThreadsAndRunsOverlappingBodiesSideBySide) {
   EXPECT_NE(first, second);
 }
 
-TEST(Win32WindowThread, FailureOnTheWindowThreadReachesTheWorker) {
+TEST(Win32WindowThreadTest, FailureOnTheWindowThreadReachesTheWorker) {
   Win32WindowThread window_thread;
   std::string caught;
   bool worker_done = false;
@@ -111,7 +111,7 @@ TEST(Win32WindowThread, FailureOnTheWindowThreadReachesTheWorker) {
   EXPECT_EQ(caught, "Null Remote Address");
 }
 
-TEST(Win32WindowThread, ShutdownEndsWaitingWorkersWithTheSilentAbort) {
+TEST(Win32WindowThreadTest, ShutdownEndsWaitingWorkersWithTheSilentAbort) {
   bool aborted = false;
   {
     Win32WindowThread window_thread;
@@ -132,7 +132,7 @@ TEST(Win32WindowThread, ShutdownEndsWaitingWorkersWithTheSilentAbort) {
   EXPECT_TRUE(aborted);
 }
 
-TEST(Win32WindowThread, TimerTicksUntilDisabled) {
+TEST(Win32WindowThreadTest, TimerTicksUntilDisabled) {
   Win32WindowThread window_thread;
   loop::Timer timer(window_thread, 20, false);
   int ticks = 0;
@@ -148,7 +148,7 @@ TEST(Win32WindowThread, TimerTicksUntilDisabled) {
 
 // A timer that is asked first is asked on a thread of its own, and ticks on the window thread
 // only when it answers yes; a tick is not posted again until the window thread has taken it.
-TEST(Win32WindowThread, TimerAskedFirstTicksOnlyWhenDue) {
+TEST(Win32WindowThreadTest, TimerAskedFirstTicksOnlyWhenDue) {
   Win32WindowThread window_thread;
   const DWORD window_thread_id = GetCurrentThreadId();
   loop::Timer timer(window_thread, 10, false);
@@ -193,7 +193,7 @@ TEST(Win32WindowThread, TimerAskedFirstTicksOnlyWhenDue) {
   EXPECT_TRUE(ticked_here);
 }
 
-TEST(Win32HostResolver, ParsesDottedTextAndLooksUpLocalNames) {
+TEST(Win32WindowThreadHostResolverTest, ParsesDottedTextAndLooksUpLocalNames) {
   win32::Win32HostResolver resolver;
   EXPECT_EQ(resolver.ParseAddress("127.0.0.1"), htonl(INADDR_LOOPBACK));
   EXPECT_EQ(resolver.ParseAddress("ntp.example"), INADDR_NONE);

@@ -67,7 +67,7 @@ Settings Distinct() {
   return s;
 }
 
-TEST(SettingsBinding, EverySettingGoesToItsControlAndComesBack) {
+TEST(SettingsBindingTest, EverySettingGoesToItsControlAndComesBack) {
   MemorySettingsWindow window;
   const Settings settings = Distinct();
   ApplySettings(settings, window.Settings());
@@ -75,7 +75,7 @@ TEST(SettingsBinding, EverySettingGoesToItsControlAndComesBack) {
   EXPECT_EQ(CollectSettings(window.Settings()), settings);
 }
 
-TEST(SettingsBinding, TheServerBoxShowsTheListAndTheSelection) {
+TEST(SettingsBindingTest, TheServerBoxShowsTheListAndTheSelection) {
   const struct {
     int index;
     int shown_index;
@@ -97,7 +97,7 @@ TEST(SettingsBinding, TheServerBoxShowsTheListAndTheSelection) {
   }
 }
 
-TEST(SettingsBinding, ATypedServerIsCollectedOnlyWithNoEntrySelected) {
+TEST(SettingsBindingTest, ATypedServerIsCollectedOnlyWithNoEntrySelected) {
   MemorySettingsWindow window;
   window.servers.SetItems({"ntp.a", "ntp.b"});
   window.servers.SetItemIndex(1);
@@ -110,7 +110,7 @@ TEST(SettingsBinding, ATypedServerIsCollectedOnlyWithNoEntrySelected) {
 
 // The relay option handler runs as a click on relay_box or an edit of period_field would: once
 // for each control that the settings change.
-TEST(SettingsBinding, TheRelayHandlerRunsForEachChange) {
+TEST(SettingsBindingTest, TheRelayHandlerRunsForEachChange) {
   const struct {
     bool checked_before;
     int hours_before;
@@ -137,7 +137,7 @@ TEST(SettingsBinding, TheRelayHandlerRunsForEachChange) {
 
 // The handler sees the window as it is at each change: the relay ticked but the hours still
 // the old ones at the first run, and the dial-up watcher's flag not yet loaded at either.
-TEST(SettingsBinding, TheRelayHandlerSeesTheWindowOfThatMoment) {
+TEST(SettingsBindingTest, TheRelayHandlerSeesTheWindowOfThatMoment) {
   MemorySettingsWindow window;
   window.hours.SetValue(1);
   window.dial_check = false;
@@ -151,7 +151,7 @@ TEST(SettingsBinding, TheRelayHandlerSeesTheWindowOfThatMoment) {
               ElementsAre(std::make_tuple(true, 1, false, 0), std::make_tuple(true, 3, false, 0)));
 }
 
-TEST(SettingsBinding, TheControlsKeepTheirLimits) {
+TEST(SettingsBindingTest, TheControlsKeepTheirLimits) {
   MemorySettingsWindow window;
   Settings settings = Distinct();
   settings.start_option = 5;
@@ -166,7 +166,7 @@ TEST(SettingsBinding, TheControlsKeepTheirLimits) {
 
 // At the close a typed server becomes the box's first entry and the selected one, as the next
 // start shows it; only a save that gets as far as the server list changes the box.
-TEST(SettingsBinding, TheSaveShowsATypedServerAsTheFirstEntry) {
+TEST(SettingsBindingTest, TheSaveShowsATypedServerAsTheFirstEntry) {
   const struct {
     const char* typed;  // nullptr: the second entry stays picked
     const char* refused_key;

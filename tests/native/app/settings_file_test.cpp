@@ -28,7 +28,7 @@ class SettingsFileTest : public ::testing::Test {
   calendar::Locale locale_ = calendar::Locale::Japanese();
 };
 
-TEST(SettingsInteger, ReadsDecimalAndTheHexadecimalForm) {
+TEST(SettingsFileIntegerTest, ReadsDecimalAndTheHexadecimalForm) {
   const struct {
     const char* text;
     bool parses;
@@ -61,7 +61,7 @@ TEST(SettingsInteger, ReadsDecimalAndTheHexadecimalForm) {
   }
 }
 
-TEST(SettingsPath, ReplacesTheExtensionOfTheExecutable) {
+TEST(SettingsFilePathTest, ReplacesTheExtensionOfTheExecutable) {
   EXPECT_EQ(SettingsPathFor("C:\\Tools\\Tempiko.exe"), "C:\\Tools\\Tempiko.ini");
   EXPECT_EQ(SettingsPathFor("C:\\v1.2\\tempiko"), "C:\\v1.2\\tempiko.ini");
   EXPECT_EQ(SettingsPathFor("/opt/時刻/tempiko.x.exe"), "/opt/時刻/tempiko.x.ini");

@@ -214,7 +214,7 @@ TEST_F(SettingsTest, TheServerListComesFromItsSectionWhenItHoldsAKey) {
   EXPECT_EQ(Load().server_index, -1);
 }
 
-TEST(ServersToSave, ATypedNameGoesFirstAndWithNothingSelectedTheFirstEntryIs) {
+TEST(SettingsServersToSaveTest, ATypedNameGoesFirstAndWithNothingSelectedTheFirstEntryIs) {
   const struct {
     std::vector<std::string> list;
     int index;

@@ -20,9 +20,9 @@ void PrintTo(const PatternCase& c, std::ostream* os) {
   *os << '"' << c.pattern << '"';
 }
 
-class FormatDateTimeTest : public ::testing::TestWithParam<PatternCase> {};
+class DateFormatTest : public ::testing::TestWithParam<PatternCase> {};
 
-TEST_P(FormatDateTimeTest, RendersThePatternInTheJapaneseLocale) {
+TEST_P(DateFormatTest, RendersThePatternInTheJapaneseLocale) {
   EXPECT_EQ(FormatDateTime(GetParam().pattern, *GetParam().value, Locale::Japanese()),
             GetParam().text);
 }
@@ -63,7 +63,7 @@ const PatternCase kElements[] = {
     {"YYYY-MM-DD HH.NN.SS.ZZZ", &kAfternoon, "2020-01-01 13.02.03.456"},  // letters in any case
     {"x#年!", &kAfternoon, "x#年!"},  // characters that are no element stand for themselves
 };
-INSTANTIATE_TEST_SUITE_P(Elements, FormatDateTimeTest, ::testing::ValuesIn(kElements));
+INSTANTIATE_TEST_SUITE_P(Elements, DateFormatTest, ::testing::ValuesIn(kElements));
 
 const PatternCase kTwelveHourClock[] = {
     {"h AMPM", &kAfternoon, "1 午後"},
@@ -81,8 +81,7 @@ const PatternCase kTwelveHourClock[] = {
     {"yyyy/mm/dd AMPM hh:nn:ss", &kMorning, "2020/11/22 午前 09:05:07"},
     {"AMPM t", &kAfternoon, "午後 1:02"},  // the 12-hour clock carries into regional formats
 };
-INSTANTIATE_TEST_SUITE_P(TwelveHourClock, FormatDateTimeTest,
-                         ::testing::ValuesIn(kTwelveHourClock));
+INSTANTIATE_TEST_SUITE_P(TwelveHourClock, DateFormatTest, ::testing::ValuesIn(kTwelveHourClock));
 
 const PatternCase kMinutesAfterHours[] = {
     {"h:m", &kAfternoon, "13:2"},
@@ -93,7 +92,7 @@ const PatternCase kMinutesAfterHours[] = {
     {"hh:nn mm", &kMorning, "09:05 11"},  // only right after an hour element
     {"mm/dd hh:mm", &kMorning, "11/22 09:05"},
 };
-INSTANTIATE_TEST_SUITE_P(MinutesAfterHours, FormatDateTimeTest,
+INSTANTIATE_TEST_SUITE_P(MinutesAfterHours, DateFormatTest,
                          ::testing::ValuesIn(kMinutesAfterHours));
 
 const PatternCase kQuotes[] = {
@@ -101,7 +100,7 @@ const PatternCase kQuotes[] = {
     {"'say \"yy\"'", &kAfternoon, "say \"yy\""},      {"\"it's\"", &kAfternoon, "it's"},
     {"yy'unclosed yy", &kAfternoon, "20unclosed yy"},
 };
-INSTANTIATE_TEST_SUITE_P(Quotes, FormatDateTimeTest, ::testing::ValuesIn(kQuotes));
+INSTANTIATE_TEST_SUITE_P(Quotes, DateFormatTest, ::testing::ValuesIn(kQuotes));
 
 const PatternCase kRegionalAtMidnight[] = {
     {"", &kAfternoon, "2020/01/01 13:02:03"},  // an empty pattern is "c"
@@ -112,16 +111,16 @@ const PatternCase kRegionalAtMidnight[] = {
     {"tt", &kMidnight, "0:00:00"},
     {"c", &kNoon, "2020/01/01 12:00:00"},
 };
-INSTANTIATE_TEST_SUITE_P(RegionalAtMidnight, FormatDateTimeTest,
+INSTANTIATE_TEST_SUITE_P(RegionalAtMidnight, DateFormatTest,
                          ::testing::ValuesIn(kRegionalAtMidnight));
 
-TEST(FormatDateTimeRoundingTest, EveryFieldComesFromOneMillisecondRounding) {
+TEST(DateFormatRoundingTest, EveryFieldComesFromOneMillisecondRounding) {
   const DateTime almost = kMidnight - 0.4 / kMillisecondsPerDay;  // 23:59:59.9996 the day before
   EXPECT_EQ(FormatDateTime("yyyy/mm/dd hh:nn:ss.zzz", almost, Locale::Japanese()),
             "2020/01/01 00:00:00.000");
 }
 
-TEST(FormatDateTimeLocaleTest, UsesTheLocaleSeparatorsAndFormats) {
+TEST(DateFormatLocaleTest, UsesTheLocaleSeparatorsAndFormats) {
   Locale locale = Locale::Japanese();
   locale.date_separator = ".";
   locale.time_separator = "-";
@@ -134,7 +133,7 @@ TEST(FormatDateTimeLocaleTest, UsesTheLocaleSeparatorsAndFormats) {
   EXPECT_EQ(FormatDateTime("c", kAfternoon, locale), "01.01.2020 PM 1-02-03");
 }
 
-TEST(FormatDateTimeLocaleTest, RegionalFormatsDoNotExpandEachOther) {
+TEST(DateFormatLocaleTest, RegionalFormatsDoNotExpandEachOther) {
   Locale locale = Locale::Japanese();
   locale.short_date_format = "[ddddd]";  // as a broken system setting could read
   locale.long_time_format = "<tt>";
@@ -142,7 +141,7 @@ TEST(FormatDateTimeLocaleTest, RegionalFormatsDoNotExpandEachOther) {
   EXPECT_EQ(FormatDateTime("ddddd!", kAfternoon, locale), "[]!");
 }
 
-TEST(FormatDateTimeEraTest, CountsTheYearFromTheEraInForce) {
+TEST(DateFormatEraTest, CountsTheYearFromTheEraInForce) {
   Locale locale = Locale::Japanese();
   locale.eras = {{EncodeDateTime({1989, 1, 8}), 1988, "H", "平成"},
                  {EncodeDateTime({2019, 5, 1}), 2018, "R", "令和"}};

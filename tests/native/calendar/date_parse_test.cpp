@@ -25,7 +25,7 @@ Locale GermanLocale() {
   return locale;
 }
 
-TEST(DateParse, ReadsBackWhatDateTimeTextWrites) {
+TEST(DateParseTest, ReadsBackWhatDateTimeTextWrites) {
   const struct {
     const char* name;
     Locale locale;
@@ -47,7 +47,7 @@ TEST(DateParse, ReadsBackWhatDateTimeTextWrites) {
   }
 }
 
-TEST(DateParse, AcceptsBlanksAndMarkersOfTheLocale) {
+TEST(DateParseTest, AcceptsBlanksAndMarkersOfTheLocale) {
   const Locale japanese = Locale::Japanese();
   EXPECT_EQ(ParseDateTimeText("  2021/3/4   9:05:06 ", japanese),
             EncodeDateTime({2021, 3, 4, 9, 5, 6, 0}));
@@ -58,7 +58,7 @@ TEST(DateParse, AcceptsBlanksAndMarkersOfTheLocale) {
   EXPECT_EQ(ParseDateTimeText("2021/03/04 午前 12:00:00", marked), EncodeDateTime({2021, 3, 4}));
 }
 
-TEST(DateParse, TextsThatDoNotFollowTheFormatsDoNotParse) {
+TEST(DateParseTest, TextsThatDoNotFollowTheFormatsDoNotParse) {
   const Locale japanese = Locale::Japanese();
   const char* texts[] = {
       "",
@@ -81,7 +81,7 @@ TEST(DateParse, TextsThatDoNotFollowTheFormatsDoNotParse) {
   EXPECT_FALSE(ParseDateTimeText("3/4/2021 1:05:06", UsLocale()).has_value());  // no marker
 }
 
-TEST(DateParse, TwoDigitYearsFallIn1950To2049) {
+TEST(DateParseTest, TwoDigitYearsFallIn1950To2049) {
   EXPECT_EQ(ParseDateTimeText("04.03.21", GermanLocale()), EncodeDateTime({2021, 3, 4}));
   EXPECT_EQ(ParseDateTimeText("04.03.50", GermanLocale()), EncodeDateTime({1950, 3, 4}));
 }

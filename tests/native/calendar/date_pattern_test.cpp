@@ -12,9 +12,9 @@ namespace {
 using fakes::MakeLocale;
 using fakes::RegionalFormats;
 
-class RegionalRoundTripTest : public ::testing::TestWithParam<RegionalFormats> {};
+class DatePatternRoundTripTest : public ::testing::TestWithParam<RegionalFormats> {};
 
-TEST_P(RegionalRoundTripTest, WhatTheFormatterWritesReadsBackToTheSecond) {
+TEST_P(DatePatternRoundTripTest, WhatTheFormatterWritesReadsBackToTheSecond) {
   const Locale locale = MakeLocale(GetParam());
   // Both halves of the day on the 12-hour clock, its 12 o'clock edges, the ends of a day, a
   // leap day and the bounds of two-digit years; the milliseconds are not written.
@@ -30,7 +30,7 @@ TEST_P(RegionalRoundTripTest, WhatTheFormatterWritesReadsBackToTheSecond) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Formats, RegionalRoundTripTest,
+INSTANTIATE_TEST_SUITE_P(Formats, DatePatternRoundTripTest,
                          ::testing::ValuesIn(fakes::kRegionalFormats));
 
 }  // namespace

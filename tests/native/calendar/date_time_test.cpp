@@ -16,9 +16,9 @@ struct SplitCase {
   CalendarFields fields;
 };
 
-class SplitDateTimeTest : public ::testing::TestWithParam<SplitCase> {};
+class DateTimeSplitTest : public ::testing::TestWithParam<SplitCase> {};
 
-TEST_P(SplitDateTimeTest, GivesCalendarFields) {
+TEST_P(DateTimeSplitTest, GivesCalendarFields) {
   EXPECT_EQ(SplitDateTime(GetParam().value), GetParam().fields);
 }
 
@@ -54,9 +54,9 @@ std::string CaseName(const ::testing::TestParamInfo<SplitCase>& case_info) {
   return case_info.param.name;
 }
 
-INSTANTIATE_TEST_SUITE_P(Values, SplitDateTimeTest, ::testing::ValuesIn(kSplitCases), CaseName);
+INSTANTIATE_TEST_SUITE_P(Values, DateTimeSplitTest, ::testing::ValuesIn(kSplitCases), CaseName);
 
-TEST(EncodeDateTimeTest, IsTheInverseOfTheSplit) {
+TEST(DateTimeEncodeTest, IsTheInverseOfTheSplit) {
   const CalendarFields cases[] = {
       {2020, 1, 1, 0, 0, 0, 0},    {2020, 1, 1, 13, 2, 3, 456}, {2000, 2, 29, 23, 59, 59, 999},
       {1899, 12, 29, 18, 0, 0, 1}, {1, 1, 1, 0, 0, 0, 0},       {9999, 12, 31, 23, 59, 59, 999},
@@ -68,19 +68,19 @@ TEST(EncodeDateTimeTest, IsTheInverseOfTheSplit) {
   EXPECT_EQ(EncodeDateTime({2020, 1, 1, 18, 0, 0, 0}), kNewYear2020 + 0.75);
 }
 
-TEST(EncodeDateTimeTest, CarriesOutOfRangeFieldsOver) {
+TEST(DateTimeEncodeTest, CarriesOutOfRangeFieldsOver) {
   EXPECT_EQ(EncodeDateTime({2019, 13, 1, 0, 0, 0, 0}), kNewYear2020);
   EXPECT_EQ(EncodeDateTime({2019, 12, 31, 24, 0, 0, 0}), kNewYear2020);
 }
 
-TEST(DayOfWeekTest, CountsFromSunday) {
+TEST(DateTimeDayOfWeekTest, CountsFromSunday) {
   EXPECT_EQ(DayOfWeek(kNewYear2020), 3);          // a Wednesday
   EXPECT_EQ(DayOfWeek(0.0), 6);                   // 1899-12-30, a Saturday
   EXPECT_EQ(DayOfWeek(-0.25), 5);                 // the Friday before
   EXPECT_EQ(DayOfWeek(kNewYear2020 + 4.999), 0);  // Sunday evening
 }
 
-TEST(ToMillisecondsTest, ValuesWithoutAMeaningAreHandled) {
+TEST(DateTimeToMillisecondsTest, ValuesWithoutAMeaningAreHandled) {
   EXPECT_EQ(ToMilliseconds(std::nan("")), 0);
   const DateTime infinity = std::numeric_limits<double>::infinity();
   EXPECT_GT(ToMilliseconds(infinity), 0);

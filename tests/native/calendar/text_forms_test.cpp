@@ -14,19 +14,19 @@ DateTime Seconds(double seconds) {
   return seconds / kSecondsPerDay;
 }
 
-class InstantTextTest : public ::testing::Test {
+class TextFormsInstantTest : public ::testing::Test {
  protected:
   const Locale locale_ = Locale::Japanese();
 };
 
-TEST_F(InstantTextTest, AllZeroTimestampIsTheDateAloneAndZeroMilliseconds) {
+TEST_F(TextFormsInstantTest, AllZeroTimestampIsTheDateAloneAndZeroMilliseconds) {
   const sync::MessageBuffer zeros{};
   const DateTime value = sync::NtpTimeToDateTime(zeros, sync::ntp_field::kTransmitTimestamp);
   EXPECT_EQ(DateTimeText(value, locale_), "1900/01/01");
   EXPECT_EQ(InstantText(value, locale_), "1900/01/01.000");
 }
 
-TEST_F(InstantTextTest, IsTheShortDateTheLongTimeAndTheMilliseconds) {
+TEST_F(TextFormsInstantTest, IsTheShortDateTheLongTimeAndTheMilliseconds) {
   const DateTime value = EncodeDateTime({2020, 1, 1, 13, 2, 3, 456});
   EXPECT_EQ(DateTimeText(value, locale_), "2020/01/01 13:02:03");
   EXPECT_EQ(MillisecondSuffix(value), ".456");
@@ -35,7 +35,7 @@ TEST_F(InstantTextTest, IsTheShortDateTheLongTimeAndTheMilliseconds) {
   EXPECT_EQ(InstantText(kNewYear2020 + 7 * kOneMs, locale_), "2020/01/01.007");
 }
 
-TEST_F(InstantTextTest, MillisecondsComeFromTheSameRoundingAsTheSeconds) {
+TEST_F(TextFormsInstantTest, MillisecondsComeFromTheSameRoundingAsTheSeconds) {
   // 999.6 ms round up to the next second: the seconds and the suffix agree.
   EXPECT_EQ(InstantText(kNewYear2020 + Seconds(0.9996), locale_), "2020/01/01 0:00:01.000");
   // 23:59:59.9996 rounds into the next day, shown as its date alone.
@@ -50,7 +50,7 @@ struct DurationCase {
 constexpr double kDay = 1.0;
 constexpr DateTime kLastMsOfDay = kDay - kOneMs;  // 23:59:59.999
 
-TEST(DurationTextTest, ShowsTheMagnitudeAsHoursMinutesSecondsAndMilliseconds) {
+TEST(TextFormsDurationTest, ShowsTheMagnitudeAsHoursMinutesSecondsAndMilliseconds) {
   const DurationCase cases[] = {
       {0.0, "00:00:00.000"},
       {Seconds(1.5), "00:00:01.500"},
@@ -68,7 +68,7 @@ TEST(DurationTextTest, ShowsTheMagnitudeAsHoursMinutesSecondsAndMilliseconds) {
 }
 
 // A computer with a wrong date is off by days; they must show, not vanish.
-TEST(DurationTextTest, PutsTheWholeDaysInFrontFromADayOn) {
+TEST(TextFormsDurationTest, PutsTheWholeDaysInFrontFromADayOn) {
   const DurationCase cases[] = {
       {kDay, "1日 00:00:00.000"},
       {-kDay, "1日 00:00:00.000"},
@@ -92,7 +92,7 @@ struct SignedDurationCase {
   const char* text;
 };
 
-TEST(SignedDurationTextTest, PutsTheSignBeforeTheDuration) {
+TEST(TextFormsSignedDurationTest, PutsTheSignBeforeTheDuration) {
   const SignedDurationCase cases[] = {
       {Seconds(3.001), '-', "-00:00:03.001"},
       {Seconds(0.25), '+', "+00:00:00.250"},

@@ -63,7 +63,7 @@ TEST(DialParametersTest, WipeEmptiesEveryFieldAndForgetsTheSavedPassword) {
 
 // The native tests of the dial decision stand on this double: it must keep the port's word on
 // handles and wiping, or those tests would prove nothing.
-TEST(FakeRemoteAccessTest, KeepsThePortsWordOnHandlesAndWiping) {
+TEST(DialParametersFakeRemoteAccessTest, KeepsThePortsWordOnHandlesAndWiping) {
   fakes::FakeRemoteAccess dialler;
   dialler.saved["Office"] = {.user_name = "alice", .password = "pw", .password_retrieved = true};
   dialler.dial_outcomes["Broken"] = {.result = 691, .handle = 0x77};

@@ -95,10 +95,10 @@ void PrintTo(const DecisionCase& c, std::ostream* out) {
 const std::vector<std::string> kListed = {"Office", "Home"};
 constexpr ConnectionHandle kHomeLink = 0x77;
 
-class DialDecisionTest : public DialUpLinkTest,
-                         public ::testing::WithParamInterface<DecisionCase> {};
+class DialUpLinkDecisionTest : public DialUpLinkTest,
+                               public ::testing::WithParamInterface<DecisionCase> {};
 
-TEST_P(DialDecisionTest, StepsRunInOrderAndTheFirstThatAnswersEndsTheDecision) {
+TEST_P(DialUpLinkDecisionTest, StepsRunInOrderAndTheFirstThatAnswersEndsTheDecision) {
   const DecisionCase& c = GetParam();
   view.chosen = c.chosen;
   view.listed = kListed;
@@ -127,7 +127,7 @@ const fakes::FakeRemoteAccess::SavedParameters kSavedBoth{
     .user_name = "taro", .password = "secret", .password_retrieved = true};
 
 INSTANTIATE_TEST_SUITE_P(
-    Cases, DialDecisionTest,
+    Cases, DialUpLinkDecisionTest,
     ::testing::Values(
         DecisionCase{.name = "Lan", .chosen = kLanEntry, .result = sync::drOnline},
         DecisionCase{.name = "ListedEntryOnlineServesAnyChoice",
@@ -284,7 +284,7 @@ TEST_F(DialUpLinkTest, HangUpWorkerHangsUpAndThenLogs) {
 
 // --- The connection box ---
 
-TEST(BuildEntryList, KeepsTheRememberedEntryWhileListed) {
+TEST(DialUpLinkEntryListTest, KeepsTheRememberedEntryWhileListed) {
   const struct {
     const char* name;
     std::string remembered;

@@ -172,9 +172,9 @@ void PrintTo(const HangUpCase& c, std::ostream* out) {
   *out << c.name;
 }
 
-class LinkHangUpTest : public DialUpTest, public ::testing::WithParamInterface<HangUpCase> {};
+class DialUpHangUpTest : public DialUpTest, public ::testing::WithParamInterface<HangUpCase> {};
 
-TEST_P(LinkHangUpTest, OnlyALinkTheRunDialledIsHungUp) {
+TEST_P(DialUpHangUpTest, OnlyALinkTheRunDialledIsHungUp) {
   const HangUpCase& c = GetParam();
   shell.first_argument = c.argument;
   if (!c.dial)
@@ -194,7 +194,7 @@ TEST_P(LinkHangUpTest, OnlyALinkTheRunDialledIsHungUp) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Cases, LinkHangUpTest,
+    Cases, DialUpHangUpTest,
     ::testing::Values(HangUpCase{"ReplyAfterADialHangsUpOnAWorker", true, "", true, 1, 1},
                       HangUpCase{"ReplyAfterADialUnattendedHangsUpAtOnce", true, "-d", true, 1, 0},
                       HangUpCase{"TimeoutAfterADialLeavesTheLinkUp", false, "", true, 0, 0},

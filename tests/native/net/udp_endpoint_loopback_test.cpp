@@ -42,7 +42,7 @@ Ipv4Address Loopback() {
   return htonl(INADDR_LOOPBACK);
 }
 
-class NmudpLoopbackTest : public ::testing::Test {
+class UdpEndpointLoopbackTest : public ::testing::Test {
  protected:
   // An endpoint listening on a free port that records what it receives in `received`.
   std::unique_ptr<UdpEndpoint> MakeReceiver(Resolver resolver = posix::SystemResolver()) {
@@ -71,7 +71,7 @@ class NmudpLoopbackTest : public ::testing::Test {
   ArrivalClock clock = [this] { return static_cast<double>(++clock_readings); };
 };
 
-TEST_F(NmudpLoopbackTest, TwoDatagramsBackToBackGiveTwoEventsWithOwnContents) {
+TEST_F(UdpEndpointLoopbackTest, TwoDatagramsBackToBackGiveTwoEventsWithOwnContents) {
   auto endpoint = MakeReceiver();
   const BoundSocket peer(htonl(INADDR_LOOPBACK));
   const auto port = static_cast<std::uint16_t>(endpoint->LocalPort());
@@ -96,7 +96,7 @@ TEST_F(NmudpLoopbackTest, TwoDatagramsBackToBackGiveTwoEventsWithOwnContents) {
   EXPECT_EQ(received[1].handled, 4.0);
 }
 
-TEST_F(NmudpLoopbackTest, DatagramTooLargeForReceiveAreaIsTakenAndReportedFailed) {
+TEST_F(UdpEndpointLoopbackTest, DatagramTooLargeForReceiveAreaIsTakenAndReportedFailed) {
   auto endpoint = MakeReceiver();
   const BoundSocket peer(htonl(INADDR_LOOPBACK));
   const auto port = static_cast<std::uint16_t>(endpoint->LocalPort());
@@ -111,7 +111,7 @@ TEST_F(NmudpLoopbackTest, DatagramTooLargeForReceiveAreaIsTakenAndReportedFailed
   EXPECT_EQ(received[1].bytes, Bytes(UdpEndpoint::kReceiveAreaSize, 0x22));
 }
 
-TEST_F(NmudpLoopbackTest, PortHeldByAnotherSocketLeavesEndpointSilentlyDeaf) {
+TEST_F(UdpEndpointLoopbackTest, PortHeldByAnotherSocketLeavesEndpointSilentlyDeaf) {
   const BoundSocket holder(htonl(INADDR_ANY));
   UdpEndpoint endpoint(MakeSocketLayerFactory(loop), clock);
   int events = 0;
@@ -133,7 +133,7 @@ TEST_F(NmudpLoopbackTest, PortHeldByAnotherSocketLeavesEndpointSilentlyDeaf) {
   EXPECT_EQ(holder.Receive(), Bytes{7});
 }
 
-TEST_F(NmudpLoopbackTest, SendingToHostNameGoesThroughTheLookup) {
+TEST_F(UdpEndpointLoopbackTest, SendingToHostNameGoesThroughTheLookup) {
   auto receiver = MakeReceiver();
   auto lookups = std::make_shared<std::atomic<int>>(0);
   UdpEndpoint sender(MakeSocketLayerFactory(loop,
@@ -158,7 +158,7 @@ TEST_F(NmudpLoopbackTest, SendingToHostNameGoesThroughTheLookup) {
   EXPECT_EQ(received[0].port, sender.LocalPort());
 }
 
-TEST_F(NmudpLoopbackTest, FailingLookupAsksInvalidHostThenCancels) {
+TEST_F(UdpEndpointLoopbackTest, FailingLookupAsksInvalidHostThenCancels) {
   auto lookups = std::make_shared<std::atomic<int>>(0);
   UdpEndpoint sender(MakeSocketLayerFactory(loop,
                                             [lookups](const std::string&) {

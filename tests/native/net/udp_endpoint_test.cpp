@@ -29,7 +29,7 @@ using ::testing::IsEmpty;
 
 using Bytes = std::vector<std::uint8_t>;
 
-class NmudpTest : public ::testing::Test {
+class UdpEndpointTest : public ::testing::Test {
  protected:
   // Created and listening on `port`, as the main window leaves it; the call record starts
   // empty.
@@ -72,7 +72,7 @@ std::optional<std::string> FailureOf(Action action) {
 
 // --- Creation, socket replacement, destruction ---
 
-TEST_F(NmudpTest, CreationStartsLibraryAndMakesUnboundSocketWithDontLinger) {
+TEST_F(UdpEndpointTest, CreationStartsLibraryAndMakesUnboundSocketWithDontLinger) {
   UdpEndpoint endpoint(sockets.Factory(), arrival_clock);
 
   EXPECT_THAT(sockets.calls, ElementsAre("startup", "socket 1", "dontlinger 1"));
@@ -94,9 +94,10 @@ void PrintTo(const CreationCase& c, std::ostream* out) {
   *out << c.name;
 }
 
-class NmudpCreationTest : public NmudpTest, public ::testing::WithParamInterface<CreationCase> {};
+class UdpEndpointCreationTest : public UdpEndpointTest,
+                                public ::testing::WithParamInterface<CreationCase> {};
 
-TEST_P(NmudpCreationTest, FailuresOfStartupAndSocket) {
+TEST_P(UdpEndpointCreationTest, FailuresOfStartupAndSocket) {
   const CreationCase& c = GetParam();
   if (c.startup_error != 0) {
     sockets.startup_errors.push_back(c.startup_error);
@@ -118,7 +119,7 @@ TEST_P(NmudpCreationTest, FailuresOfStartupAndSocket) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Cases, NmudpCreationTest,
+    Cases, UdpEndpointCreationTest,
     ::testing::Values(
         CreationCase{"StartupRefused", 10091, 0, {"startup"}, "Unknown Error No. 10091"},
         // A tolerated start-up failure creates no socket, and nothing fails.
@@ -136,7 +137,7 @@ INSTANTIATE_TEST_SUITE_P(
                      std::nullopt}),
     [](const auto& test_case) { return std::string(test_case.param.name); });
 
-TEST_F(NmudpTest, SettingLocalPortReplacesSocketWithoutDontLingerAndListens) {
+TEST_F(UdpEndpointTest, SettingLocalPortReplacesSocketWithoutDontLingerAndListens) {
   UdpEndpoint endpoint(sockets.Factory(), arrival_clock);
   sockets.calls.clear();
 
@@ -147,7 +148,7 @@ TEST_F(NmudpTest, SettingLocalPortReplacesSocketWithoutDontLingerAndListens) {
   EXPECT_EQ(endpoint.LocalPort(), 8263);
 }
 
-TEST_F(NmudpTest, SettingLocalPortTwiceLeavesOneSocketOnSecondPort) {
+TEST_F(UdpEndpointTest, SettingLocalPortTwiceLeavesOneSocketOnSecondPort) {
   UdpEndpoint endpoint(sockets.Factory(), arrival_clock);
   endpoint.SetLocalPort(8263);
   endpoint.SetLocalPort(123);
@@ -160,7 +161,7 @@ TEST_F(NmudpTest, SettingLocalPortTwiceLeavesOneSocketOnSecondPort) {
   EXPECT_EQ(endpoint.LocalPort(), 123);
 }
 
-TEST_F(NmudpTest, PortsUseOnlyTheirLowSixteenBits) {
+TEST_F(UdpEndpointTest, PortsUseOnlyTheirLowSixteenBits) {
   UdpEndpoint endpoint(sockets.Factory(), arrival_clock);
   endpoint.SetLocalPort(0x10000 + 8263);
   endpoint.RemoteHost = "192.0.2.1";
@@ -172,7 +173,7 @@ TEST_F(NmudpTest, PortsUseOnlyTheirLowSixteenBits) {
   EXPECT_THAT(sockets.CallsStartingWith("sendto"), ElementsAre("sendto 2 192.0.2.1:123"));
 }
 
-TEST_F(NmudpTest, FailedReplacementKeepsOldPortAndEndsLibraryUse) {
+TEST_F(UdpEndpointTest, FailedReplacementKeepsOldPortAndEndsLibraryUse) {
   auto endpoint = MakeListening(8263);
   sockets.socket_errors.push_back(10055);
 
@@ -188,13 +189,13 @@ TEST_F(NmudpTest, FailedReplacementKeepsOldPortAndEndsLibraryUse) {
   EXPECT_THAT(sockets.CallsStartingWith("close"), IsEmpty());
 }
 
-TEST_F(NmudpTest, DestroyEndsLibraryUseOnceWithoutClosingSocket) {
+TEST_F(UdpEndpointTest, DestroyEndsLibraryUseOnceWithoutClosingSocket) {
   auto endpoint = MakeListening();
   endpoint.reset();
   EXPECT_THAT(sockets.calls, ElementsAre("cleanup"));
 }
 
-TEST_F(NmudpTest, CloseClosesSocketOnceAndStopsNotifications) {
+TEST_F(UdpEndpointTest, CloseClosesSocketOnceAndStopsNotifications) {
   auto endpoint = MakeListening();
   sockets.incoming.push_back({Bytes{1}});
 
@@ -216,9 +217,10 @@ void PrintTo(const ToleranceCase& c, std::ostream* out) {
   *out << "error " << c.error;
 }
 
-class NmudpToleranceTest : public NmudpTest, public ::testing::WithParamInterface<ToleranceCase> {};
+class UdpEndpointToleranceTest : public UdpEndpointTest,
+                                 public ::testing::WithParamInterface<ToleranceCase> {};
 
-TEST_P(NmudpToleranceTest, SocketErrorPassesOnlyWhenItContainsEveryBitOf10035) {
+TEST_P(UdpEndpointToleranceTest, SocketErrorPassesOnlyWhenItContainsEveryBitOf10035) {
   UdpEndpoint endpoint(sockets.Factory(), arrival_clock);
   sockets.socket_errors.push_back(GetParam().error);
   sockets.calls.clear();
@@ -233,7 +235,7 @@ TEST_P(NmudpToleranceTest, SocketErrorPassesOnlyWhenItContainsEveryBitOf10035) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Codes, NmudpToleranceTest,
+INSTANTIATE_TEST_SUITE_P(Codes, UdpEndpointToleranceTest,
                          ::testing::Values(ToleranceCase{10035, std::nullopt},
                                            ToleranceCase{10039, std::nullopt},
                                            ToleranceCase{10043, std::nullopt},
@@ -255,9 +257,10 @@ void PrintTo(const StatusCase& c, std::ostream* out) {
   *out << "level " << c.report_level;
 }
 
-class NmudpStatusTest : public NmudpTest, public ::testing::WithParamInterface<StatusCase> {};
+class UdpEndpointStatusTest : public UdpEndpointTest,
+                              public ::testing::WithParamInterface<StatusCase> {};
 
-TEST_P(NmudpStatusTest, ReportLevelFiltersStatusTexts) {
+TEST_P(UdpEndpointStatusTest, ReportLevelFiltersStatusTexts) {
   auto endpoint = MakeListening();
   endpoint->ReportLevel = GetParam().report_level;
   RecordStatus(*endpoint);
@@ -272,7 +275,7 @@ TEST_P(NmudpStatusTest, ReportLevelFiltersStatusTexts) {
 
 // "Initializing Winsock" (level 8) cannot be seen: creation resets ReportLevel to 1 before it.
 INSTANTIATE_TEST_SUITE_P(
-    Levels, NmudpStatusTest,
+    Levels, UdpEndpointStatusTest,
     ::testing::Values(
         StatusCase{1, {}}, StatusCase{2, {"Sending Data"}},
         StatusCase{8, {"Looking Up Error MessageUnknown Error No. 10048", "Sending Data"}},
@@ -280,7 +283,7 @@ INSTANTIATE_TEST_SUITE_P(
                    {"Checking Error In Error Manager",
                     "Looking Up Error MessageUnknown Error No. 10048", "Sending Data"}}));
 
-TEST_F(NmudpTest, ToleratedErrorReportsOnlyTheCheck) {
+TEST_F(UdpEndpointTest, ToleratedErrorReportsOnlyTheCheck) {
   auto endpoint = MakeListening();
   endpoint->ReportLevel = 16;
   RecordStatus(*endpoint);
@@ -293,7 +296,7 @@ TEST_F(NmudpTest, ToleratedErrorReportsOnlyTheCheck) {
 
 // --- Sending ---
 
-TEST_F(NmudpTest, SendsFirstLengthBytesOfItsCopyToRemoteHostAndPort) {
+TEST_F(UdpEndpointTest, SendsFirstLengthBytesOfItsCopyToRemoteHostAndPort) {
   auto endpoint = MakeListening();
   endpoint->RemoteHost = "192.0.2.7";
   endpoint->RemotePort = 123;
@@ -316,7 +319,7 @@ TEST_F(NmudpTest, SendsFirstLengthBytesOfItsCopyToRemoteHostAndPort) {
   EXPECT_THAT(sockets.CallsStartingWith("lookup"), IsEmpty());
 }
 
-TEST_F(NmudpTest, NullRemoteAddressSendsNothing) {
+TEST_F(UdpEndpointTest, NullRemoteAddressSendsNothing) {
   auto endpoint = MakeListening();
   endpoint->RemoteHost = "0.0.0.0";
   bool sent_event = false;
@@ -328,7 +331,7 @@ TEST_F(NmudpTest, NullRemoteAddressSendsNothing) {
   EXPECT_FALSE(sent_event);
 }
 
-TEST_F(NmudpTest, FailedSendStillRaisesOnDataSend) {
+TEST_F(UdpEndpointTest, FailedSendStillRaisesOnDataSend) {
   auto endpoint = MakeListening();
   endpoint->RemoteHost = "192.0.2.7";
   sockets.send_error = 10065;
@@ -355,9 +358,10 @@ void PrintTo(const BufferCase& c, std::ostream* out) {
   *out << c.name;
 }
 
-class NmudpBufferTest : public NmudpTest, public ::testing::WithParamInterface<BufferCase> {};
+class UdpEndpointBufferTest : public UdpEndpointTest,
+                              public ::testing::WithParamInterface<BufferCase> {};
 
-TEST_P(NmudpBufferTest, LengthChecksAndOneRepairChance) {
+TEST_P(UdpEndpointBufferTest, LengthChecksAndOneRepairChance) {
   const BufferCase& c = GetParam();
   auto endpoint = MakeListening();
   endpoint->RemoteHost = "192.0.2.7";
@@ -396,7 +400,7 @@ TEST_P(NmudpBufferTest, LengthChecksAndOneRepairChance) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Cases, NmudpBufferTest,
+    Cases, UdpEndpointBufferTest,
     ::testing::Values(
         BufferCase{"ZeroWithoutListener", 50, 0, Repair::kNoListener, std::nullopt, 0},
         BufferCase{"ZeroListenerUnhandled", 50, 0, Repair::kUnhandled, std::nullopt, 1},
@@ -410,7 +414,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 // --- Host lookup ---
 
-TEST_F(NmudpTest, HostTextLimitIs130Characters) {
+TEST_F(UdpEndpointTest, HostTextLimitIs130Characters) {
   auto endpoint = MakeListening();
   sockets.lookups.push_back({true, MakeAddress(192, 0, 2, 5)});
 
@@ -443,9 +447,10 @@ void PrintTo(const LookupCase& c, std::ostream* out) {
   *out << c.name;
 }
 
-class NmudpLookupTest : public NmudpTest, public ::testing::WithParamInterface<LookupCase> {};
+class UdpEndpointLookupTest : public UdpEndpointTest,
+                              public ::testing::WithParamInterface<LookupCase> {};
 
-TEST_P(NmudpLookupTest, HostNameIsLookedUpAtMostTwice) {
+TEST_P(UdpEndpointLookupTest, HostNameIsLookedUpAtMostTwice) {
   const LookupCase& c = GetParam();
   auto endpoint = MakeListening();
   endpoint->RemoteHost = "time.example";
@@ -479,7 +484,7 @@ const Ipv4Address kFoundLater = MakeAddress(198, 51, 100, 1);
 const LookupScript kFails{false, 0, milliseconds(30)};
 const LookupScript kNeverFinishes{false, 0, std::nullopt};
 
-INSTANTIATE_TEST_SUITE_P(Cases, NmudpLookupTest,
+INSTANTIATE_TEST_SUITE_P(Cases, UdpEndpointLookupTest,
                          ::testing::Values(LookupCase{"Found",
                                                       {{true, kFound, milliseconds(40)}},
                                                       HostRepair::kNoListener,
@@ -540,7 +545,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, NmudpLookupTest,
                                                       milliseconds(20000)}),
                          [](const auto& test_case) { return std::string(test_case.param.name); });
 
-TEST_F(NmudpTest, AbortFromInvalidHostListenerPassesOutUnchanged) {
+TEST_F(UdpEndpointTest, AbortFromInvalidHostListenerPassesOutUnchanged) {
   auto endpoint = MakeListening();
   endpoint->RemoteHost = "nowhere.example";
   sockets.lookups.push_back(kFails);
@@ -550,7 +555,7 @@ TEST_F(NmudpTest, AbortFromInvalidHostListenerPassesOutUnchanged) {
   EXPECT_THAT(sockets.sent, IsEmpty());
 }
 
-TEST_F(NmudpTest, DatagramsAreHandledWhileWaitingForLookup) {
+TEST_F(UdpEndpointTest, DatagramsAreHandledWhileWaitingForLookup) {
   auto endpoint = MakeListening();
   endpoint->RemoteHost = "time.example";
   sockets.lookups.push_back({true, kFound, milliseconds(100)});
@@ -569,7 +574,7 @@ TEST_F(NmudpTest, DatagramsAreHandledWhileWaitingForLookup) {
 
 // --- Receiving ---
 
-TEST_F(NmudpTest, AnEndpointListeningToOneSenderDropsTheOthers) {
+TEST_F(UdpEndpointTest, AnEndpointListeningToOneSenderDropsTheOthers) {
   auto endpoint = MakeListening();
   const Ipv4Address server = MakeAddress(192, 0, 2, 10);
   endpoint->AcceptOnlyFrom(server, 123);
@@ -586,7 +591,7 @@ TEST_F(NmudpTest, AnEndpointListeningToOneSenderDropsTheOthers) {
   EXPECT_TRUE(sockets.incoming.empty());  // the others left the socket all the same
 }
 
-TEST_F(NmudpTest, DeliversEachDatagramWithSenderArrivalAndOwnContents) {
+TEST_F(UdpEndpointTest, DeliversEachDatagramWithSenderArrivalAndOwnContents) {
   auto endpoint = MakeListening();
   // The first was taken from the socket earlier than its handler runs (a layer that receives
   // on a thread of its own); the second is stamped by the layer with the endpoint's clock.
@@ -627,7 +632,7 @@ TEST_F(NmudpTest, DeliversEachDatagramWithSenderArrivalAndOwnContents) {
   EXPECT_EQ(received[1].read, (Bytes{4, 5}));
 }
 
-TEST_F(NmudpTest, DatagramWithoutListenerIsConsumedAndLost) {
+TEST_F(UdpEndpointTest, DatagramWithoutListenerIsConsumedAndLost) {
   auto endpoint = MakeListening();
   sockets.incoming.push_back({Bytes{1, 2, 3}});
 
@@ -653,9 +658,10 @@ void PrintTo(const ReadCase& c, std::ostream* out) {
   *out << c.name;
 }
 
-class NmudpReadTest : public NmudpTest, public ::testing::WithParamInterface<ReadCase> {};
+class UdpEndpointReadTest : public UdpEndpointTest,
+                            public ::testing::WithParamInterface<ReadCase> {};
 
-TEST_P(NmudpReadTest, ReadDatagramNeverWritesPastDestination) {
+TEST_P(UdpEndpointReadTest, ReadDatagramNeverWritesPastDestination) {
   const ReadCase& c = GetParam();
   auto endpoint = MakeListening();
   Bytes datagram(c.datagram_size);
@@ -686,14 +692,14 @@ TEST_P(NmudpReadTest, ReadDatagramNeverWritesPastDestination) {
                           [](std::uint8_t byte) { return byte == kGuard; }));
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, NmudpReadTest,
+INSTANTIATE_TEST_SUITE_P(Cases, UdpEndpointReadTest,
                          ::testing::Values(ReadCase{"FitsDestination", 48, 50, 48, 48},
                                            ReadCase{"LargerThanDestination", 2048, 50, 2048, 50},
                                            ReadCase{"LargerThanReceiveArea", 2049, 50, -1, -1},
                                            ReadCase{"Empty", 0, 50, 0, 0}),
                          [](const auto& test_case) { return std::string(test_case.param.name); });
 
-TEST_F(NmudpTest, NotificationsBeforeCreationCompletedAreIgnored) {
+TEST_F(UdpEndpointTest, NotificationsBeforeCreationCompletedAreIgnored) {
   sockets.incoming.push_back({Bytes{1}});
   sockets.during_startup = [&] { sockets.events->OnReadable(); };
 

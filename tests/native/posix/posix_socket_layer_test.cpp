@@ -43,7 +43,7 @@ net::Ipv4Address Loopback() {
   return htonl(INADDR_LOOPBACK);
 }
 
-TEST(ToWsaErrorTest, NamedTranslations) {
+TEST(PosixSocketLayerToWsaErrorTest, NamedTranslations) {
   EXPECT_EQ(ToWsaError(EADDRINUSE), 10048);
   EXPECT_EQ(ToWsaError(EWOULDBLOCK), 10035);
   EXPECT_EQ(ToWsaError(EAGAIN), 10035);
@@ -52,7 +52,8 @@ TEST(ToWsaErrorTest, NamedTranslations) {
   EXPECT_EQ(ToWsaError(EDEADLK), 10022);  // no counterpart
 }
 
-TEST(ToWsaErrorTest, OnlyTheCounterpartsOfToleratedNumbersPassTheEndpointsTolerance) {
+TEST(PosixSocketLayerToWsaErrorTest,
+     OnlyTheCounterpartsOfToleratedNumbersPassTheEndpointsTolerance) {
   // The endpoint ignores every error containing all bits of 10035: with Windows Sockets that
   // is 10035, 10043 and 10047. A careless translation (10000 + errno, or WSASYSCALLFAILURE
   // 10107) would silently hide other failures.

@@ -207,7 +207,7 @@ void PrintTo(const StarterCase& c, std::ostream* out) {
   *out << c.name;
 }
 
-class RunStarterTest : public RelayTest, public ::testing::WithParamInterface<StarterCase> {
+class RelayRunStarterTest : public RelayTest, public ::testing::WithParamInterface<StarterCase> {
  protected:
   // The program resident with the relay on, a period of an hour and the phone-book entry
   // "Home" for the watcher; the run started as the case says and awaiting its reply.
@@ -245,7 +245,7 @@ class RunStarterTest : public RelayTest, public ::testing::WithParamInterface<St
   }
 };
 
-TEST_P(RunStarterTest, ClientsGetTheReplyFirstAndARunOfThisComputersSetsItsClock) {
+TEST_P(RelayRunStarterTest, ClientsGetTheReplyFirstAndARunOfThisComputersSetsItsClock) {
   const StarterCase& c = GetParam();
   MainForm& f = StartRun(c);
   ASSERT_TRUE(f.Run().RunInProgress());
@@ -279,7 +279,7 @@ TEST_P(RunStarterTest, ClientsGetTheReplyFirstAndARunOfThisComputersSetsItsClock
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Cases, RunStarterTest,
+    Cases, RelayRunStarterTest,
     ::testing::Values(
         StarterCase{"Connect", Trigger::kConnect, false, false, false, true},
         StarterCase{"ConnectJoined", Trigger::kConnect, true, false, true, true},

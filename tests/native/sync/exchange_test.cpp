@@ -71,16 +71,16 @@ void PrintTo(const VerdictCase& c, std::ostream* out) {
   *out << c.name;
 }
 
-class VerdictTest : public ::testing::TestWithParam<VerdictCase> {};
+class ExchangeVerdictTest : public ::testing::TestWithParam<VerdictCase> {};
 
-TEST_P(VerdictTest, DelayAndToleranceDecide) {
+TEST_P(ExchangeVerdictTest, DelayAndToleranceDecide) {
   const VerdictCase& c = GetParam();
   EXPECT_EQ(Judge(Exchange(c.receive_ms, c.transmit_ms, c.arrival_ms), c.tolerance_ms), c.verdict);
 }
 
 // With T2 = T3 = x + 5 and T4 = 10 the offset is x and the delay 10 ms.
 INSTANTIATE_TEST_SUITE_P(
-    Cases, VerdictTest,
+    Cases, ExchangeVerdictTest,
     ::testing::Values(
         VerdictCase{"DelayOf2000MsIsTooSlow", 1000, 1000, 2000, 0, Verdict::kTooSlow},
         VerdictCase{"DelayOf1999MsIsNot", 1000, 1000, 1999, 0, Verdict::kCorrect},
@@ -109,9 +109,9 @@ void PrintTo(const UnusableCase& c, std::ostream* out) {
   *out << c.name;
 }
 
-class UnusableReplyTest : public ::testing::TestWithParam<UnusableCase> {};
+class ExchangeUnusableReplyTest : public ::testing::TestWithParam<UnusableCase> {};
 
-TEST_P(UnusableReplyTest, IsRejectedWhateverItsTimestampsSay) {
+TEST_P(ExchangeUnusableReplyTest, IsRejectedWhateverItsTimestampsSay) {
   const UnusableCase& c = GetParam();
   NtpReplyFields fields;
   fields.first_byte = c.first_byte;
@@ -123,7 +123,7 @@ TEST_P(UnusableReplyTest, IsRejectedWhateverItsTimestampsSay) {
   EXPECT_EQ(Judge(reply, 0), Verdict::kRejected);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, UnusableReplyTest,
+INSTANTIATE_TEST_SUITE_P(Cases, ExchangeUnusableReplyTest,
                          ::testing::Values(UnusableCase{"LeapIndicator3", 0xDC, 2, false},
                                            UnusableCase{"Stratum0", 0x24, 0, false},
                                            UnusableCase{"ZeroTransmitTimestamp", 0x24, 2, true}),

@@ -104,9 +104,10 @@ void PrintTo(const HeaderCase& c, std::ostream* out) {
   *out << c.name;
 }
 
-class ReplyHeaderTest : public ReplyReportTest, public ::testing::WithParamInterface<HeaderCase> {};
+class ReplyReportHeaderTest : public ReplyReportTest,
+                              public ::testing::WithParamInterface<HeaderCase> {};
 
-TEST_P(ReplyHeaderTest, FieldsAreReportedAsTheyAreAndDecideAcceptance) {
+TEST_P(ReplyReportHeaderTest, FieldsAreReportedAsTheyAreAndDecideAcceptance) {
   const HeaderCase& c = GetParam();
   NtpReplyFields fields = Reply();
   fields.first_byte = c.first_byte;
@@ -128,7 +129,7 @@ TEST_P(ReplyHeaderTest, FieldsAreReportedAsTheyAreAndDecideAcceptance) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Cases, ReplyHeaderTest,
+    Cases, ReplyReportHeaderTest,
     ::testing::Values(HeaderCase{"ServerReply",
                                  0x24,
                                  2,
@@ -191,10 +192,10 @@ void PrintTo(const IdentifierCase& c, std::ostream* out) {
   *out << c.name;
 }
 
-class ReferenceIdentifierTest : public ReplyReportTest,
-                                public ::testing::WithParamInterface<IdentifierCase> {};
+class ReplyReportReferenceIdentifierTest : public ReplyReportTest,
+                                           public ::testing::WithParamInterface<IdentifierCase> {};
 
-TEST_P(ReferenceIdentifierTest, ShownForStratumOneUpToTheFirstZeroByte) {
+TEST_P(ReplyReportReferenceIdentifierTest, ShownForStratumOneUpToTheFirstZeroByte) {
   const IdentifierCase& c = GetParam();
   NtpReplyFields fields = Reply();
   fields.stratum = c.stratum;
@@ -209,7 +210,7 @@ TEST_P(ReferenceIdentifierTest, ShownForStratumOneUpToTheFirstZeroByte) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Cases, ReferenceIdentifierTest,
+    Cases, ReplyReportReferenceIdentifierTest,
     ::testing::Values(
         IdentifierCase{"ThreeLetters", 1, {'G', 'P', 'S', 0}, "GPS"},
         IdentifierCase{"FourLetters", 1, {'N', 'I', 'S', 'T'}, "NIST"},

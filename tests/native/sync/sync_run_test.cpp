@@ -239,9 +239,10 @@ void PrintTo(const JudgementCase& c, std::ostream* out) {
   *out << c.name;
 }
 
-class JudgementTest : public SyncRunTest, public ::testing::WithParamInterface<JudgementCase> {};
+class SyncRunJudgementTest : public SyncRunTest,
+                             public ::testing::WithParamInterface<JudgementCase> {};
 
-TEST_P(JudgementTest, DelayAndToleranceDecideTheCorrection) {
+TEST_P(SyncRunJudgementTest, DelayAndToleranceDecideTheCorrection) {
   const JudgementCase& c = GetParam();
   tolerance_field.SetValue(c.tolerance_ms);
   record.last_time = 40000.5;
@@ -273,7 +274,7 @@ TEST_P(JudgementTest, DelayAndToleranceDecideTheCorrection) {
 
 // Offsets are (T2 − T1 + T3 − T4) / 2: with T2 = T3 = x + 5 and T4 = 10, the offset is x.
 INSTANTIATE_TEST_SUITE_P(
-    Cases, JudgementTest,
+    Cases, SyncRunJudgementTest,
     ::testing::Values(
         JudgementCase{"DelayOf2000MsIsTooLong", 1000, 1000, 2000, 0, kDelayTooLong, std::nullopt,
                       std::nullopt, ""},
@@ -309,11 +310,11 @@ void PrintTo(const ArrivalCase& c, std::ostream* out) {
   *out << c.name;
 }
 
-class ArrivalTest : public SyncRunTest, public ::testing::WithParamInterface<ArrivalCase> {};
+class SyncRunArrivalTest : public SyncRunTest, public ::testing::WithParamInterface<ArrivalCase> {};
 
 // The reply left the socket at T1 + 100 whatever kept the window thread from it: T4 is that
 // instant, and only the correction itself reads the clock again.
-TEST_P(ArrivalTest, T4IsTheInstantTheReplyLeftTheSocket) {
+TEST_P(SyncRunArrivalTest, T4IsTheInstantTheReplyLeftTheSocket) {
   const ArrivalCase& c = GetParam();
   tolerance_field.SetValue(0);
   StartRun();
@@ -336,7 +337,7 @@ TEST_P(ArrivalTest, T4IsTheInstantTheReplyLeftTheSocket) {
 }
 
 // Ten report lines, then the destination, delay and offset lines come before the correction.
-INSTANTIATE_TEST_SUITE_P(Cases, ArrivalTest,
+INSTANTIATE_TEST_SUITE_P(Cases, SyncRunArrivalTest,
                          ::testing::Values(ArrivalCase{"Immediate", false, 100, 0, 100},
                                            ArrivalCase{"HandlerRunsLater", true, 900, 0, 900},
                                            ArrivalCase{"ReportTakesTimeToDraw", false, 100, 10,
@@ -387,10 +388,10 @@ void PrintTo(const TimeoutCase& c, std::ostream* out) {
   *out << c.name;
 }
 
-class TimeoutIntervalTest : public SyncRunTest,
-                            public ::testing::WithParamInterface<TimeoutCase> {};
+class SyncRunTimeoutIntervalTest : public SyncRunTest,
+                                   public ::testing::WithParamInterface<TimeoutCase> {};
 
-TEST_P(TimeoutIntervalTest, DialResultSetsTheIntervalAndTheTimeoutEndsTheRun) {
+TEST_P(SyncRunTimeoutIntervalTest, DialResultSetsTheIntervalAndTheTimeoutEndsTheRun) {
   const TimeoutCase& c = GetParam();
   reply_timer.SetInterval(7000);  // as an earlier run left it
   dial.dial_result = c.dial_result;
@@ -412,7 +413,7 @@ TEST_P(TimeoutIntervalTest, DialResultSetsTheIntervalAndTheTimeoutEndsTheRun) {
   EXPECT_EQ(shell.closes, 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, TimeoutIntervalTest,
+INSTANTIATE_TEST_SUITE_P(Cases, SyncRunTimeoutIntervalTest,
                          ::testing::Values(TimeoutCase{"Online", drOnline, 5000},
                                            TimeoutCase{"LinkSeen", drLinkSeen, 5000},
                                            TimeoutCase{"Dialled", drDialled, 30000},
@@ -484,9 +485,10 @@ void PrintTo(const RejectedCase& c, std::ostream* out) {
   *out << c.name;
 }
 
-class RejectedReplyTest : public SyncRunTest, public ::testing::WithParamInterface<RejectedCase> {};
+class SyncRunRejectedReplyTest : public SyncRunTest,
+                                 public ::testing::WithParamInterface<RejectedCase> {};
 
-TEST_P(RejectedReplyTest, IsReportedAndTheRunEndsByItsTimeout) {
+TEST_P(SyncRunRejectedReplyTest, IsReportedAndTheRunEndsByItsTimeout) {
   const RejectedCase& c = GetParam();
   StartRun();
   const std::size_t request_lines = LogSize();
@@ -509,7 +511,7 @@ TEST_P(RejectedReplyTest, IsReportedAndTheRunEndsByItsTimeout) {
   EXPECT_TRUE(connect_button.Enabled());
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, RejectedReplyTest,
+INSTANTIATE_TEST_SUITE_P(Cases, SyncRunRejectedReplyTest,
                          ::testing::Values(RejectedCase{"LeapIndicator3", 0xDC, 2, false},
                                            RejectedCase{"Stratum0", 0x24, 0, false},
                                            RejectedCase{"ZeroTransmitTimestamp", 0x24, 2, true}),
@@ -537,10 +539,10 @@ void PrintTo(const StrangerCase& c, std::ostream* out) {
   *out << c.name;
 }
 
-class StrangerDatagramTest : public SyncRunTest,
-                             public ::testing::WithParamInterface<StrangerCase> {};
+class SyncRunStrangerDatagramTest : public SyncRunTest,
+                                    public ::testing::WithParamInterface<StrangerCase> {};
 
-TEST_P(StrangerDatagramTest, IsDroppedAndTheServersReplyStillCounts) {
+TEST_P(SyncRunStrangerDatagramTest, IsDroppedAndTheServersReplyStillCounts) {
   const StrangerCase& c = GetParam();
   relay.waiting = 1;  // not even forwarded to waiting clients
   StartRun();
@@ -558,7 +560,7 @@ TEST_P(StrangerDatagramTest, IsDroppedAndTheServersReplyStillCounts) {
   EXPECT_THAT(system_clock.SystemTimeSettings(), ElementsAre(FieldsAfterT1(100 + 3001)));
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, StrangerDatagramTest,
+INSTANTIATE_TEST_SUITE_P(Cases, SyncRunStrangerDatagramTest,
                          ::testing::Values(StrangerCase{"OtherAddress", MakeAddress(192, 0, 2, 99),
                                                         kNtpPort},
                                            StrangerCase{"OtherPort", kServerAddress, 124},
@@ -590,10 +592,10 @@ void PrintTo(const ServerCase& c, std::ostream* out) {
   *out << c.name;
 }
 
-class ServerResolutionTest : public SyncRunTest,
-                             public ::testing::WithParamInterface<ServerCase> {};
+class SyncRunServerResolutionTest : public SyncRunTest,
+                                    public ::testing::WithParamInterface<ServerCase> {};
 
-TEST_P(ServerResolutionTest, AddressIsUsedAsTypedOrLookedUp) {
+TEST_P(SyncRunServerResolutionTest, AddressIsUsedAsTypedOrLookedUp) {
   const ServerCase& c = GetParam();
   StartRun(c.typed);
 
@@ -609,7 +611,7 @@ TEST_P(ServerResolutionTest, AddressIsUsedAsTypedOrLookedUp) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Cases, ServerResolutionTest,
+    Cases, SyncRunServerResolutionTest,
     ::testing::Values(ServerCase{"Dotted", kServerIp, kServerIp, {}},
                       // inet_addr reads a part with a leading zero as octal: 012 is 10.
                       ServerCase{
@@ -618,10 +620,10 @@ INSTANTIATE_TEST_SUITE_P(
                       ServerCase{"Name", kServerName, kServerIp, {kServerName}}),
     [](const auto& test_case) { return std::string(test_case.param.name); });
 
-class UnresolvableServerTest : public SyncRunTest,
-                               public ::testing::WithParamInterface<const char*> {};
+class SyncRunUnresolvableServerTest : public SyncRunTest,
+                                      public ::testing::WithParamInterface<const char*> {};
 
-TEST_P(UnresolvableServerTest, EndsTheRunWithServerNotFound) {
+TEST_P(SyncRunUnresolvableServerTest, EndsTheRunWithServerNotFound) {
   resolver.hosts["zero.example"] = MakeAddress(0, 0, 0, 0);
   shell.first_argument = "-d";
   StartRun(GetParam());
@@ -636,7 +638,7 @@ TEST_P(UnresolvableServerTest, EndsTheRunWithServerNotFound) {
   EXPECT_EQ(relay.clears, 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, UnresolvableServerTest,
+INSTANTIATE_TEST_SUITE_P(Cases, SyncRunUnresolvableServerTest,
                          ::testing::Values("unknown.example", "zero.example"));
 
 TEST_F(SyncRunTest, EmptyServerBoxDoesNothing) {
@@ -708,10 +710,10 @@ void PrintTo(const WorkerFailureCase& c, std::ostream* out) {
   *out << c.name;
 }
 
-class WorkerFailureTest : public SyncRunTest,
-                          public ::testing::WithParamInterface<WorkerFailureCase> {};
+class SyncRunWorkerFailureTest : public SyncRunTest,
+                                 public ::testing::WithParamInterface<WorkerFailureCase> {};
 
-TEST_P(WorkerFailureTest, IsShownAndConnectIsUsableAgain) {
+TEST_P(SyncRunWorkerFailureTest, IsShownAndConnectIsUsableAgain) {
   const WorkerFailureCase& c = GetParam();
   dial.dial_failure = c.dial_failure;
   StartRun(c.typed);
@@ -728,7 +730,7 @@ TEST_P(WorkerFailureTest, IsShownAndConnectIsUsableAgain) {
   EXPECT_THAT(sockets.sent, SizeIs(1));
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, WorkerFailureTest,
+INSTANTIATE_TEST_SUITE_P(Cases, SyncRunWorkerFailureTest,
                          ::testing::Values(WorkerFailureCase{"NullRemoteAddress", "0.0.0.0", "",
                                                              "Null Remote Address"},
                                            WorkerFailureCase{"DialDecisionFails", kServerName,
@@ -754,9 +756,10 @@ void PrintTo(const SettingCase& c, std::ostream* out) {
   *out << c.name;
 }
 
-class ClockSettingTest : public SyncRunTest, public ::testing::WithParamInterface<SettingCase> {};
+class SyncRunClockSettingTest : public SyncRunTest,
+                                public ::testing::WithParamInterface<SettingCase> {};
 
-TEST_P(ClockSettingTest, RefusalIsReportedAndChangesNothing) {
+TEST_P(SyncRunClockSettingTest, RefusalIsReportedAndChangesNothing) {
   const SettingCase& c = GetParam();
   // On the 9x family the clock reading runs from its base; a renewed base shows in the reading.
   system_clock.SetPlatformId(fakes::FakeClock::kPlatformWin9x);
@@ -793,7 +796,7 @@ TEST_P(ClockSettingTest, RefusalIsReportedAndChangesNothing) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Cases, ClockSettingTest,
+    Cases, SyncRunClockSettingTest,
     ::testing::Values(
         SettingCase{"Accepted", 0, kCorrected},
         SettingCase{"PrivilegeNotHeld", 1314, "時刻を設定できませんでした(管理者権限が必要です)"},
@@ -814,10 +817,10 @@ void PrintTo(const UnattendedCase& c, std::ostream* out) {
   *out << c.name;
 }
 
-class UnattendedRunTest : public SyncRunTest,
-                          public ::testing::WithParamInterface<UnattendedCase> {};
+class SyncRunUnattendedTest : public SyncRunTest,
+                              public ::testing::WithParamInterface<UnattendedCase> {};
 
-TEST_P(UnattendedRunTest, ClosesOnceTheReplyIsEvaluatedOrTimedOut) {
+TEST_P(SyncRunUnattendedTest, ClosesOnceTheReplyIsEvaluatedOrTimedOut) {
   const UnattendedCase& c = GetParam();
   tolerance_field.SetValue(5000);
   StartRun();
@@ -831,7 +834,7 @@ TEST_P(UnattendedRunTest, ClosesOnceTheReplyIsEvaluatedOrTimedOut) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Cases, UnattendedRunTest,
+    Cases, SyncRunUnattendedTest,
     ::testing::Values(
         UnattendedCase{"Corrected", ReplyOf(60000, 60000), 100, 1},
         UnattendedCase{"WithinTolerance", ReplyOf(100, 100), 100, 1},
@@ -856,9 +859,10 @@ void PrintTo(const LinkWaitCase& c, std::ostream* out) {
   *out << c.name;
 }
 
-class LinkWaitTest : public SyncRunTest, public ::testing::WithParamInterface<LinkWaitCase> {};
+class SyncRunLinkWaitTest : public SyncRunTest,
+                            public ::testing::WithParamInterface<LinkWaitCase> {};
 
-TEST_P(LinkWaitTest, WorkerWaitsForADialledOrSeenLinkThenGoesOn) {
+TEST_P(SyncRunLinkWaitTest, WorkerWaitsForADialledOrSeenLinkThenGoesOn) {
   const LinkWaitCase& c = GetParam();
   dial.dial_result = c.dial_result;
   dial.connected_at_query = c.connected_at_query;
@@ -874,7 +878,7 @@ TEST_P(LinkWaitTest, WorkerWaitsForADialledOrSeenLinkThenGoesOn) {
   EXPECT_EQ(run.DialResult(), c.dial_result);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, LinkWaitTest,
+INSTANTIATE_TEST_SUITE_P(Cases, SyncRunLinkWaitTest,
                          ::testing::Values(LinkWaitCase{"DialledUpAtOnce", drDialled, 1, 1, true},
                                            LinkWaitCase{"DialledUpLater", drDialled, 3, 3, true},
                                            LinkWaitCase{"DialledNeverUp", drDialled, 0, 601, true},
@@ -918,9 +922,9 @@ void PrintTo(const HangUpCase& c, std::ostream* out) {
   *out << c.name;
 }
 
-class HangUpTest : public SyncRunTest, public ::testing::WithParamInterface<HangUpCase> {};
+class SyncRunHangUpTest : public SyncRunTest, public ::testing::WithParamInterface<HangUpCase> {};
 
-TEST_P(HangUpTest, OnlyALinkThisRunDialledIsHungUp) {
+TEST_P(SyncRunHangUpTest, OnlyALinkThisRunDialledIsHungUp) {
   const HangUpCase& c = GetParam();
   dial.dial_result = c.dial_result;
   shell.first_argument = c.argument;
@@ -934,7 +938,7 @@ TEST_P(HangUpTest, OnlyALinkThisRunDialledIsHungUp) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Cases, HangUpTest,
+    Cases, SyncRunHangUpTest,
     ::testing::Values(HangUpCase{"ReplyByTheHangUpWorker", drDialled, "", true, 0, 1},
                       HangUpCase{"ReplyUnattendedAtOnce", drDialled, "-d", true, 1, 0},
                       HangUpCase{"TimeoutLeavesTheLinkUp", drDialled, "", false, 0, 0},
@@ -947,9 +951,10 @@ INSTANTIATE_TEST_SUITE_P(
 
 // The waiting clients get the reply first; then a run of this computer's takes it as its own,
 // and a run the clients started ends with the forward.
-class RelayClientsReplyTest : public SyncRunTest, public ::testing::WithParamInterface<RunFor> {};
+class SyncRunRelayClientsReplyTest : public SyncRunTest,
+                                     public ::testing::WithParamInterface<RunFor> {};
 
-TEST_P(RelayClientsReplyTest, GoesToTheClientsFirst) {
+TEST_P(SyncRunRelayClientsReplyTest, GoesToTheClientsFirst) {
   const bool own_run = GetParam() == RunFor::kThisComputer;
   relay.waiting = 2;
   shell.first_argument = "-d";
@@ -975,7 +980,7 @@ TEST_P(RelayClientsReplyTest, GoesToTheClientsFirst) {
   EXPECT_EQ(shell.closes, 1);  // an unattended start ends with its run, whoever started it
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, RelayClientsReplyTest,
+INSTANTIATE_TEST_SUITE_P(Cases, SyncRunRelayClientsReplyTest,
                          ::testing::Values(RunFor::kThisComputer, RunFor::kRelayClients),
                          [](const auto& test_case) {
                            return test_case.param == RunFor::kThisComputer ? "ThisComputersRun"
