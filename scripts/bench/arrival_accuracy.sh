@@ -52,7 +52,7 @@ measure() {
   fi
 
   # (b) The rig: the same run on the real adapters, with a clock that records the setting.
-  wine "$TEMPIKO_BUILD/tests/win32/sync_accuracy.exe" 127.0.0.1 "$runs" </dev/null | tr -d '\r' \
+  wine "$TEMPIKO_BUILD/scripts/bench/sync_accuracy.exe" 127.0.0.1 "$runs" </dev/null | tr -d '\r' \
     | sed -nE 's/^run +[0-9]+: error ([-+0-9.]+) ms \(offset ([-+0-9.]+) ms\)$/\1 \2/p' >"$state/rig"
 
   # (c) ntpdig: "DATE TIME (ZONE) OFFSET +/- ERROR SERVER ...", the offset in seconds.

@@ -14,7 +14,7 @@ measure() {
   set -euo pipefail
   source "$root/scripts/lib/bench.sh"
   tempiko_bench_world
-  wine "$TEMPIKO_BUILD/tests/win32/sync_accuracy.exe" 127.0.0.1 "$runs" </dev/null | tr -d '\r'
+  wine "$TEMPIKO_BUILD/scripts/bench/sync_accuracy.exe" 127.0.0.1 "$runs" </dev/null | tr -d '\r'
 }
 
 tempiko_bench_isolated measure runs=$runs

@@ -2,17 +2,17 @@
 
 #include <cmath>
 
-#include "sync/date_format.h"
-#include "sync/date_pattern.h"
-#include "sync/text_forms.h"
+#include "calendar/date_format.h"
+#include "calendar/date_pattern.h"
+#include "calendar/text_forms.h"
 
 namespace tempiko::app {
 namespace {
 
 // The second a clock reading shows. Whole milliseconds first, as the formatter rounds: a value
 // a hair below a second's start shows that second.
-double ShownSecond(sync::LocalTime local) {
-  return std::floor(std::round(local.value * sync::kMillisecondsPerDay) / 1000);
+double ShownSecond(calendar::LocalTime local) {
+  return std::floor(std::round(local.value * calendar::kMillisecondsPerDay) / 1000);
 }
 
 }  // namespace
@@ -27,10 +27,10 @@ bool ClockLabel::Due() const {
 }
 
 void ClockLabel::Tick() {
-  const sync::LocalTime now = clock_.LocalNow();
+  const calendar::LocalTime now = clock_.LocalNow();
   if (pattern_ != ticked_pattern_) {
     ticked_pattern_ = pattern_;
-    pattern_shows_milliseconds_ = sync::ShowsMilliseconds(sync::TokenizePattern(pattern_));
+    pattern_shows_milliseconds_ = calendar::ShowsMilliseconds(calendar::TokenizePattern(pattern_));
     ticked_second_ = -1;
   }
   // Settled before the label is looked at: a write after the look clears it again.
@@ -39,12 +39,12 @@ void ClockLabel::Tick() {
   if (!pattern_shows_milliseconds_ && second == ticked_second_ && shows_tick_)
     return;
   ticked_second_ = second;
-  label_.SetText(sync::FormatDateTime(pattern_, now.value, locale_));
+  label_.SetText(calendar::FormatDateTime(pattern_, now.value, locale_));
   shows_tick_ = true;
 }
 
-void ClockLabel::ShowSetTime(sync::LocalTime local_now) {
-  label_.SetText(sync::DateTimeText(local_now.value, locale_));
+void ClockLabel::ShowSetTime(calendar::LocalTime local_now) {
+  label_.SetText(calendar::DateTimeText(local_now.value, locale_));
   shows_tick_ = false;
   settled_ = false;
 }

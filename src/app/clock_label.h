@@ -3,8 +3,8 @@
 #include <atomic>
 #include <string>
 
-#include "sync/date_time.h"
-#include "sync/locale.h"
+#include "calendar/date_time.h"
+#include "calendar/locale.h"
 #include "sync/system_clock.h"
 #include "ui/controls.h"
 
@@ -20,7 +20,7 @@ namespace tempiko::app {
 // to write it. Window thread, but for Due.
 class ClockLabel {
  public:
-  ClockLabel(ui::Label& label, sync::SystemClock& clock, const sync::Locale& locale)
+  ClockLabel(ui::Label& label, sync::SystemClock& clock, const calendar::Locale& locale)
       : label_(label), clock_(clock), locale_(locale) {}
   ClockLabel(const ClockLabel&) = delete;
   ClockLabel& operator=(const ClockLabel&) = delete;
@@ -37,12 +37,12 @@ class ClockLabel {
 
   // The clock has just been set: the new local time at once, in the long form; the next tick
   // puts the pattern's text back.
-  void ShowSetTime(sync::LocalTime local_now);
+  void ShowSetTime(calendar::LocalTime local_now);
 
  private:
   ui::Label& label_;
   sync::SystemClock& clock_;
-  const sync::Locale& locale_;
+  const calendar::Locale& locale_;
   std::string pattern_;
   // The last tick: the pattern it used and the second it showed.
   std::string ticked_pattern_;

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "app/window_shell.h"
-#include "sync/dial_up_link.h"
+#include "dialup/dial_up_link.h"
 #include "ui/controls.h"
 
 namespace tempiko::app {
@@ -17,7 +17,7 @@ struct DialControls {
 };
 
 // Shows the dial-up link in the main window and asks the user for what a dial lacks.
-class DialPresenter final : public sync::DialView {
+class DialPresenter final : public dialup::DialView {
  public:
   DialPresenter(const DialControls& controls, WindowShell& shell) : c_(controls), shell_(shell) {}
 

@@ -6,7 +6,7 @@
 #include "app/clock_setting_text.h"
 #include "app/program_start.h"
 #include "base/errors.h"
-#include "sync/date_format.h"
+#include "calendar/date_format.h"
 
 namespace tempiko::app {
 namespace {
@@ -329,7 +329,7 @@ WindowSettings MainForm::SettingsView(std::string& display_format) {
 std::string MainForm::LastTimeText() const {
   if (record_.last_time.value == 0)
     return kNoLastTime;
-  return sync::FormatDateTime(clock_label_.Pattern(), record_.last_time.value, locale_);
+  return calendar::FormatDateTime(clock_label_.Pattern(), record_.last_time.value, locale_);
 }
 
 // Back from the tray: the clock runs again and the application comes out of its minimised
@@ -396,7 +396,7 @@ void MainForm::WarnIfRelayDeaf() {
 // The connection box from the phone-book. The chosen entry stays chosen while the phone-book
 // lists it; otherwise the LAN is chosen.
 void MainForm::FillEntryList() {
-  const sync::EntryList list = sync::BuildEntryList(c_.entry_box.Text(), dialler_.Entries());
+  const dialup::EntryList list = dialup::BuildEntryList(c_.entry_box.Text(), dialler_.Entries());
   c_.entry_box.SetItems(list.items);
   c_.entry_box.SetItemIndex(list.index);
 }

@@ -17,15 +17,15 @@
 #include "app/startup_registration.h"
 #include "app/unattended_ending.h"
 #include "app/window_shell.h"
+#include "calendar/locale.h"
+#include "dialup/dial_up_link.h"
+#include "dialup/remote_access.h"
 #include "loop/timer.h"
 #include "net/host_resolver.h"
 #include "net/udp_endpoint.h"
+#include "relay/relay_clients.h"
 #include "sync/clock_reader.h"
 #include "sync/correction_record.h"
-#include "sync/dial_up_link.h"
-#include "sync/locale.h"
-#include "sync/relay_clients.h"
-#include "sync/remote_access.h"
 #include "sync/simple_correction.h"
 #include "sync/sync_run.h"
 
@@ -40,14 +40,14 @@ struct MainFormParts {
   // The form's own timers tick here: the clock label's, the periodic run's, the watcher's.
   loop::TimerHost& timers;
   SettingsFile& settings;
-  const sync::Locale& locale;
+  const calendar::Locale& locale;
   // The server list the window starts with when the settings file lists none.
   const std::vector<std::string>& builtin_servers;
   // This computer's name (GetComputerName), looked up once through `resolver` for OwnAddress.
   std::string computer_name;
   net::HostResolver& resolver;
   // The system's dialler: its phone-book fills the connection box.
-  sync::RemoteAccess& dialler;
+  dialup::RemoteAccess& dialler;
   // The start's switch, read once from the command line.
   StartSwitch start_switch;
 
@@ -58,8 +58,8 @@ struct MainFormParts {
   ClockLabel& clock_label;
   RunPresenter& presenter;  // also the window's status line
   DialPresenter& dial_presenter;
-  sync::RelayClients& relay;
-  sync::DialUpLink& dial_link;
+  relay::RelayClients& relay;
+  dialup::DialUpLink& dial_link;
   sync::SyncRun& run;
   sync::SimpleCorrection& simple_correction;
   StartupRegistration& startup;
@@ -185,8 +185,8 @@ class MainForm final {
   const loop::Timer& watcher_timer() const { return watcher_timer_; }
   net::UdpEndpoint& client_endpoint() { return endpoints_.client; }
   net::UdpEndpoint& relay_endpoint() { return endpoints_.relay; }
-  sync::RelayClients& Relay() { return relay_clients_; }
-  sync::DialUpLink& DialLink() { return dial_link_; }
+  relay::RelayClients& Relay() { return relay_clients_; }
+  dialup::DialUpLink& DialLink() { return dial_link_; }
   sync::SyncRun& Run() { return run_; }
 
  private:
@@ -208,11 +208,11 @@ class MainForm final {
   MainControls c_;
   WindowShell& shell_;
   SettingsFile& settings_;
-  const sync::Locale& locale_;
+  const calendar::Locale& locale_;
   const std::vector<std::string>& builtin_servers_;
   const std::string computer_name_;
   net::HostResolver& resolver_;
-  sync::RemoteAccess& dialler_;
+  dialup::RemoteAccess& dialler_;
   const StartSwitch start_switch_;
   sync::ClockReader& clock_;
   ProgramEndpoints& endpoints_;
@@ -220,8 +220,8 @@ class MainForm final {
   ClockLabel& clock_label_;
   RunPresenter& presenter_;
   DialPresenter& dial_presenter_;
-  sync::RelayClients& relay_clients_;
-  sync::DialUpLink& dial_link_;
+  relay::RelayClients& relay_clients_;
+  dialup::DialUpLink& dial_link_;
   sync::SyncRun& run_;
   sync::SimpleCorrection& simple_correction_;
   StartupRegistration& startup_;

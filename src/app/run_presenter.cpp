@@ -1,8 +1,8 @@
 #include "app/run_presenter.h"
 
 #include "app/clock_setting_text.h"
+#include "calendar/text_forms.h"
 #include "sync/reply_report.h"
-#include "sync/text_forms.h"
 
 namespace tempiko::app {
 namespace {
@@ -19,8 +19,8 @@ constexpr char kRelayForwarded[] = "クライアントにデータを送信し�
 
 // The label shows the computer's error before the correction: "-" when it was behind (or
 // exact), "+" when it was ahead.
-std::string OffsetLabelText(sync::DateTime offset) {
-  return sync::SignedDurationText(offset, sync::ToMilliseconds(offset) >= 0 ? '-' : '+');
+std::string OffsetLabelText(calendar::DateTime offset) {
+  return calendar::SignedDurationText(offset, calendar::ToMilliseconds(offset) >= 0 ? '-' : '+');
 }
 
 }  // namespace
@@ -47,7 +47,7 @@ void RunPresenter::LinkDialled() {
 }
 
 void RunPresenter::RequestPrepared(const sync::RequestRecord& request) {
-  c_.log.Append("Request:" + sync::DateTimeText(request.requested_at.value, locale_));
+  c_.log.Append("Request:" + calendar::DateTimeText(request.requested_at.value, locale_));
   c_.log.Append("NTPサーバ:" + request.server_text);
   c_.log.Append("IPアドレス:" + request.server_address);
 }
@@ -67,19 +67,19 @@ void RunPresenter::ReplyJudged(const sync::DecodedReply& reply, const sync::Judg
   if (verdict == sync::Verdict::kRejected) {
     return;
   }
-  c_.log.Append("Destination Timestamp(UTC):" + sync::InstantText(reply.t4.value, locale_));
-  c_.log.Append("往復遅延時間:" + sync::DurationText(reply.delay));
+  c_.log.Append("Destination Timestamp(UTC):" + calendar::InstantText(reply.t4.value, locale_));
+  c_.log.Append("往復遅延時間:" + calendar::DurationText(reply.delay));
   if (verdict == sync::Verdict::kTooSlow) {
     ShowStatus(kDelayTooLong);
     return;
   }
-  c_.log.Append("誤差:" + sync::DurationText(reply.offset));
+  c_.log.Append("誤差:" + calendar::DurationText(reply.offset));
   if (verdict == sync::Verdict::kWithinTolerance) {
     ShowStatus(std::to_string(judgement.tolerance_ms) + kWithinTolerance);
   }
 }
 
-void RunPresenter::ClockCorrected(const sync::DecodedReply& reply, sync::LocalTime local_now) {
+void RunPresenter::ClockCorrected(const sync::DecodedReply& reply, calendar::LocalTime local_now) {
   c_.offset_label.SetText(OffsetLabelText(reply.offset));
   c_.clock_label.ShowSetTime(local_now);
 }

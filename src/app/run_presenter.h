@@ -3,7 +3,7 @@
 #include <string>
 
 #include "app/clock_label.h"
-#include "sync/locale.h"
+#include "calendar/locale.h"
 #include "sync/run_view.h"
 #include "ui/controls.h"
 
@@ -24,7 +24,7 @@ struct RunControls {
 // everything else the program reports. Window thread.
 class RunPresenter final : public sync::RunView {
  public:
-  RunPresenter(const RunControls& controls, const sync::Locale& locale)
+  RunPresenter(const RunControls& controls, const calendar::Locale& locale)
       : c_(controls), locale_(locale) {}
 
   // The status line: the text on the status bar and as a new line of the log.
@@ -39,7 +39,7 @@ class RunPresenter final : public sync::RunView {
   void RequestPrepared(const sync::RequestRecord& request) override;
   void RequestSending(bool dial_failed) override;
   void ReplyJudged(const sync::DecodedReply& reply, const sync::Judgement& judgement) override;
-  void ClockCorrected(const sync::DecodedReply& reply, sync::LocalTime local_now) override;
+  void ClockCorrected(const sync::DecodedReply& reply, calendar::LocalTime local_now) override;
   void CorrectionFinished(int error) override;
   void ServerNotFound() override;
   void NoResponse() override;
@@ -49,7 +49,7 @@ class RunPresenter final : public sync::RunView {
 
  private:
   RunControls c_;
-  const sync::Locale& locale_;
+  const calendar::Locale& locale_;
 };
 
 }  // namespace tempiko::app

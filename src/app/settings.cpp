@@ -26,7 +26,7 @@ constexpr const SettingsKey& KeyNamed(std::string_view name) {
 constexpr const SettingsKey& kFormatKey = KeyNamed("Format");
 constexpr const SettingsKey& kDelayKey = KeyNamed("delay");
 
-void LoadKey(SettingsFile& file, const SettingsKey& key, const sync::Locale& locale,
+void LoadKey(SettingsFile& file, const SettingsKey& key, const calendar::Locale& locale,
              const std::vector<std::string>& builtin_servers, Settings& settings) {
   const char* section = key.section;
   const char* name = key.name;
@@ -58,7 +58,7 @@ bool SameField(const SettingsKey& key, const Settings& a, const Settings& b) {
 }
 
 // What the file holds under the key now, compared with the value to write.
-bool StoredEquals(SettingsFile& file, const SettingsKey& key, const sync::Locale& locale,
+bool StoredEquals(SettingsFile& file, const SettingsKey& key, const calendar::Locale& locale,
                   const Settings& settings) {
   Settings stored;
   LoadKey(file, key, locale, {}, stored);
@@ -66,7 +66,7 @@ bool StoredEquals(SettingsFile& file, const SettingsKey& key, const sync::Locale
 }
 
 struct SaveContext {
-  const sync::Locale& locale;
+  const calendar::Locale& locale;
   const ServerChoice& servers;
   const ServerListSaving& on_server_list;
 };
@@ -94,7 +94,7 @@ void SaveKey(SettingsFile& file, const SettingsKey& key, const Settings& setting
              key.encoding);
 }
 
-bool WrittenAtClose(SettingsFile& file, const SettingsKey& key, const sync::Locale& locale,
+bool WrittenAtClose(SettingsFile& file, const SettingsKey& key, const calendar::Locale& locale,
                     const Settings& settings) {
   switch (key.written) {
     case Written::kAtClose:
@@ -135,7 +135,7 @@ int LineOfSelected(SettingsFile& file, const ServerChoice& servers) {
 
 }  // namespace
 
-Settings LoadSettings(SettingsFile& file, const sync::Locale& locale,
+Settings LoadSettings(SettingsFile& file, const calendar::Locale& locale,
                       const std::vector<std::string>& builtin_servers) {
   Settings settings;
   for (const SettingsKey& key : kSettingsKeys)
@@ -154,7 +154,7 @@ ServerChoice ServersToSave(const Settings& settings) {
   return choice;
 }
 
-void SaveSettings(SettingsFile& file, const Settings& settings, const sync::Locale& locale,
+void SaveSettings(SettingsFile& file, const Settings& settings, const calendar::Locale& locale,
                   const ServerListSaving& on_server_list) {
   const ServerChoice servers = ServersToSave(settings);
   Settings saved = settings;

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "app/settings_file.h"
-#include "sync/date_time.h"
-#include "sync/locale.h"
+#include "calendar/date_time.h"
+#include "calendar/locale.h"
 
 namespace tempiko::app {
 
@@ -27,7 +27,7 @@ struct Settings {
   std::string dial_entry;                // the connection box: a dial-up entry, or the LAN
   int tolerance_ms = 0;                  // offsets within this are not corrected
   int drift_ms_per_day = 0;              // the simple correction's amount
-  sync::DateTime last_time = 0;          // local date-time of the last clock setting; 0: none
+  calendar::DateTime last_time = 0;      // local date-time of the last clock setting; 0: none
   bool has_last_time = false;            // the file held LastTime when loaded
   bool relay_on = false;                 // answer the LAN's time requests
   int period_hours = 0;                  // re-synchronise every so many hours; 0 or less: never
@@ -61,7 +61,7 @@ struct TextKey {  // as it is, through a buffer of 2 048 characters
   const char* default_value;
 };
 struct DateTimeKey {  // the regional short date and long time; default 0
-  sync::DateTime Settings::*field;
+  calendar::DateTime Settings::*field;
   bool Settings::*stored;  // whether the key exists
 };
 struct KeyListKey {  // the key names of a whole section; default the built-in server list
@@ -107,7 +107,7 @@ inline constexpr std::array<SettingsKey, 12> kSettingsKeys = {{
 
 // Reads every setting, in the order of the keys. A file without servers gives the built-in
 // list; a stored value that does not parse gives the key's default.
-Settings LoadSettings(SettingsFile& file, const sync::Locale& locale,
+Settings LoadSettings(SettingsFile& file, const calendar::Locale& locale,
                       const std::vector<std::string>& builtin_servers);
 
 // The server list as the close saves it: a name typed into the box and never picked goes
@@ -126,7 +126,7 @@ using ServerListSaving = std::function<void(const ServerChoice&)>;
 // tempiko::Exception and the keys after it stay unwritten. DialCheck and Format are never
 // written here. Names equal but for case are one line of the file, and the stored index counts
 // lines.
-void SaveSettings(SettingsFile& file, const Settings& settings, const sync::Locale& locale,
+void SaveSettings(SettingsFile& file, const Settings& settings, const calendar::Locale& locale,
                   const ServerListSaving& on_server_list = {});
 
 // Writes the display pattern at once, when the user has confirmed a new one.

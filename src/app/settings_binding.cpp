@@ -39,7 +39,7 @@ void ApplySettings(const Settings& settings, const WindowSettings& window) {
   c.tolerance_field.SetValue(settings.tolerance_ms);
   c.drift_field.SetValue(settings.drift_ms_per_day);
   window.record.has_last_time = settings.has_last_time;
-  window.record.last_time = sync::LocalTime{settings.last_time};
+  window.record.last_time = calendar::LocalTime{settings.last_time};
   ApplyResidentOptions(settings, window);
   c.delay_field.SetValue(settings.start_delay_s);
   window.dial_check = settings.dial_check;
@@ -70,7 +70,7 @@ Settings CollectSettings(const WindowSettings& window) {
 }
 
 void SaveWindowSettings(SettingsFile& file, const WindowSettings& window,
-                        const sync::Locale& locale) {
+                        const calendar::Locale& locale) {
   SaveSettings(file, CollectSettings(window), locale, [&](const ServerChoice& saved) {
     ShowSavedServers(window.controls.server_box, saved);
   });

@@ -5,8 +5,8 @@
 
 #include "app/settings.h"
 #include "app/settings_file.h"
+#include "calendar/locale.h"
 #include "sync/correction_record.h"
-#include "sync/locale.h"
 #include "ui/controls.h"
 
 namespace tempiko::app {
@@ -46,6 +46,6 @@ Settings CollectSettings(const WindowSettings& window);
 // name typed into the server box and never picked becomes its first entry and the selected one,
 // as the next start will show it. A failed write throws tempiko::Exception.
 void SaveWindowSettings(SettingsFile& file, const WindowSettings& window,
-                        const sync::Locale& locale);
+                        const calendar::Locale& locale);
 
 }  // namespace tempiko::app

@@ -4,8 +4,8 @@
 
 #include "base/ascii_case.h"
 #include "base/errors.h"
-#include "sync/date_parse.h"
-#include "sync/text_forms.h"
+#include "calendar/date_parse.h"
+#include "calendar/text_forms.h"
 
 namespace tempiko::app {
 namespace {
@@ -94,13 +94,13 @@ bool SettingsFile::ReadBool(std::string_view section, std::string_view key, bool
   return ReadInteger(section, key, default_value ? 1 : 0) != 0;
 }
 
-sync::DateTime SettingsFile::ReadDateTime(std::string_view section, std::string_view key,
-                                          sync::DateTime default_value,
-                                          const sync::Locale& locale) {
+calendar::DateTime SettingsFile::ReadDateTime(std::string_view section, std::string_view key,
+                                              calendar::DateTime default_value,
+                                              const calendar::Locale& locale) {
   const std::string text = ReadString(section, key, "");
   if (text.empty())
     return default_value;
-  return sync::ParseDateTimeText(text, locale).value_or(default_value);
+  return calendar::ParseDateTimeText(text, locale).value_or(default_value);
 }
 
 std::vector<std::string> SettingsFile::ReadSection(std::string_view section) {
@@ -131,8 +131,8 @@ void SettingsFile::WriteBool(std::string_view section, std::string_view key, boo
 }
 
 void SettingsFile::WriteDateTime(std::string_view section, std::string_view key,
-                                 sync::DateTime value, const sync::Locale& locale) {
-  WriteString(section, key, sync::DateTimeText(value, locale));
+                                 calendar::DateTime value, const calendar::Locale& locale) {
+  WriteString(section, key, calendar::DateTimeText(value, locale));
 }
 
 void SettingsFile::EraseSection(std::string_view section) {

@@ -6,8 +6,8 @@
 
 #include "app/profile.h"
 #include "app/text_codec.h"
-#include "sync/date_time.h"
-#include "sync/locale.h"
+#include "calendar/date_time.h"
+#include "calendar/locale.h"
 
 namespace tempiko::app {
 
@@ -29,16 +29,16 @@ class SettingsFile {
                          std::string_view default_value);
   int ReadInteger(std::string_view section, std::string_view key, int default_value);
   bool ReadBool(std::string_view section, std::string_view key, bool default_value);
-  sync::DateTime ReadDateTime(std::string_view section, std::string_view key,
-                              sync::DateTime default_value, const sync::Locale& locale);
+  calendar::DateTime ReadDateTime(std::string_view section, std::string_view key,
+                                  calendar::DateTime default_value, const calendar::Locale& locale);
   std::vector<std::string> ReadSection(std::string_view section);
   bool ValueExists(std::string_view section, std::string_view key);
 
   void WriteString(std::string_view section, std::string_view key, std::string_view value);
   void WriteInteger(std::string_view section, std::string_view key, int value);
   void WriteBool(std::string_view section, std::string_view key, bool value);
-  void WriteDateTime(std::string_view section, std::string_view key, sync::DateTime value,
-                     const sync::Locale& locale);
+  void WriteDateTime(std::string_view section, std::string_view key, calendar::DateTime value,
+                     const calendar::Locale& locale);
   void EraseSection(std::string_view section);
 
   // The form under which the file tells names apart: two names are one key to it when their

@@ -17,6 +17,19 @@ constexpr char FoldAsciiCase(char c) {
   return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
 }
 
+// Whether `text` begins with `prefix`, ASCII letters compared without regard to case and every
+// other byte exactly. Meant for UTF-8 text, where no byte of a multi-byte character is an ASCII
+// letter (unlike the trail bytes of Shift-JIS: see SameNameIgnoringCase for names).
+constexpr bool StartsWithIgnoringAsciiCase(std::string_view text, std::string_view prefix) {
+  if (text.size() < prefix.size())
+    return false;
+  for (std::size_t i = 0; i < prefix.size(); ++i) {
+    if (FoldAsciiCase(text[i]) != FoldAsciiCase(prefix[i]))
+      return false;
+  }
+  return true;
+}
+
 // Whether two names are one name to the settings file: section and key names (server names
 // among them) compare without regard to ASCII case, in the file's Shift-JIS bytes. Both bytes
 // of a double-byte character compare exactly, so that two different kanji whose trail bytes

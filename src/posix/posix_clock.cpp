@@ -26,7 +26,7 @@ long OffsetAt(time_t instant) {
 
 }  // namespace
 
-sync::LocalTime PosixClock::LocalNow() {
+calendar::LocalTime PosixClock::LocalNow() {
   const timespec now = ReadClock(CLOCK_REALTIME);
   // Whole local seconds and the sub-second part are added separately so that the nanoseconds
   // are not lost in one large sum.
@@ -37,14 +37,14 @@ sync::LocalTime PosixClock::LocalNow() {
   const double fraction =
       (static_cast<double>(second_of_day) +
        static_cast<double>(now.tv_nsec) / static_cast<double>(kNanosecondsPerSecond)) /
-      sync::kSecondsPerDay;
-  return sync::LocalTime{static_cast<double>(days) + kUnixEpochDay + fraction};
+      calendar::kSecondsPerDay;
+  return calendar::LocalTime{static_cast<double>(days) + kUnixEpochDay + fraction};
 }
 
-double PosixClock::ZoneShift(sync::LocalTime local) {
+double PosixClock::ZoneShift(calendar::LocalTime local) {
   // Let mktime find the instant of this local time (it decides for daylight saving and the
   // ambiguous or missing hour of a change), then take the offset in force then.
-  const sync::CalendarFields fields = sync::SplitDateTime(local.value);
+  const calendar::CalendarFields fields = calendar::SplitDateTime(local.value);
   tm broken_down{};
   broken_down.tm_year = fields.year - 1900;
   broken_down.tm_mon = fields.month - 1;
@@ -57,7 +57,7 @@ double PosixClock::ZoneShift(sync::LocalTime local) {
   if (instant == static_cast<time_t>(-1)) {
     instant = ReadClock(CLOCK_REALTIME).tv_sec;  // outside time_t's reach: today's offset
   }
-  return static_cast<double>(OffsetAt(instant)) / sync::kSecondsPerDay;
+  return static_cast<double>(OffsetAt(instant)) / calendar::kSecondsPerDay;
 }
 
 }  // namespace tempiko::posix

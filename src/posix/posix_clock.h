@@ -8,14 +8,18 @@ namespace tempiko::posix {
 class PosixClock : public sync::SystemClock {
  public:
   // The current local date-time from CLOCK_REALTIME, to the nanosecond the platform gives.
-  sync::LocalTime LocalNow() override;
+  calendar::LocalTime LocalNow() override;
 
   // The local zone's offset (tm_gmtoff) in force at the given local date-time, in days.
-  double ZoneShift(sync::LocalTime local) override;
+  double ZoneShift(calendar::LocalTime local) override;
 
   // The native build never sets the clock: both answer "privilege not held".
-  int SetSystemTime(const sync::CalendarFields&) override { return sync::kErrorPrivilegeNotHeld; }
-  int SetLocalTime(const sync::CalendarFields&) override { return sync::kErrorPrivilegeNotHeld; }
+  int SetSystemTime(const calendar::CalendarFields&) override {
+    return sync::kErrorPrivilegeNotHeld;
+  }
+  int SetLocalTime(const calendar::CalendarFields&) override {
+    return sync::kErrorPrivilegeNotHeld;
+  }
 };
 
 }  // namespace tempiko::posix

@@ -2,17 +2,17 @@
 
 namespace tempiko::sync {
 
-LocalTime ClockReader::ClockNow() {
+calendar::LocalTime ClockReader::ClockNow() {
   return clock_.LocalNow();
 }
 
-double ClockReader::UtcShift(LocalTime local) {
+double ClockReader::UtcShift(calendar::LocalTime local) {
   return clock_.ZoneShift(local);
 }
 
-UtcTime ClockReader::UtcNow() {
-  const LocalTime local = ClockNow();
-  return UtcTime{local.value - UtcShift(local)};
+calendar::UtcTime ClockReader::UtcNow() {
+  const calendar::LocalTime local = ClockNow();
+  return calendar::UtcTime{local.value - UtcShift(local)};
 }
 
 }  // namespace tempiko::sync

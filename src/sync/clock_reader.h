@@ -1,6 +1,6 @@
 #pragma once
 
-#include "sync/date_time.h"
+#include "calendar/date_time.h"
 #include "sync/system_clock.h"
 
 namespace tempiko::sync {
@@ -12,15 +12,15 @@ class ClockReader {
   explicit ClockReader(SystemClock& clock) : clock_(clock) {}
 
   // The program's local clock reading: the system's local date-time.
-  LocalTime ClockNow();
+  calendar::LocalTime ClockNow();
 
   // The local zone's distance from UTC at the given local date-time (UtcShift), in days: the
   // zone's real offset at that moment, daylight saving included (0.375 in Japan), so that T1
   // and T4 are true UTC whatever the computer's zone.
-  double UtcShift(LocalTime local);
+  double UtcShift(calendar::LocalTime local);
 
   // ClockNow − UtcShift: the UTC instant the program's T1 and T4 are made of.
-  UtcTime UtcNow();
+  calendar::UtcTime UtcNow();
 
   SystemClock& clock() { return clock_; }
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "sync/date_time.h"
+#include "calendar/date_time.h"
 
 namespace tempiko::sync {
 
@@ -8,7 +8,7 @@ namespace tempiko::sync {
 // program (the network correction, the zero and the drift correction) renews LastTime; the
 // window thread alone reads and writes it.
 struct CorrectionRecord {
-  LocalTime last_time{};       // value 0: none known
+  calendar::LocalTime last_time{};  // value 0: none known
   bool has_last_time = false;  // the settings held LastTime at start, or a zero correction was made
 };
 

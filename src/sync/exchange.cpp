@@ -17,7 +17,7 @@ bool TransmitTimestampIsZero(const MessageBuffer& message) {
 
 }  // namespace
 
-DecodedReply DecodeReply(const MessageBuffer& message, UtcTime t1, UtcTime t4) {
+DecodedReply DecodeReply(const MessageBuffer& message, calendar::UtcTime t1, calendar::UtcTime t4) {
   DecodedReply reply;
   reply.header = DecodeHeader(message);
   reply.reference = NtpTimeToDateTime(message, ntp_field::kReferenceTimestamp);
@@ -37,10 +37,10 @@ Verdict Judge(const DecodedReply& reply, int tolerance_ms) {
     return Verdict::kRejected;
   }
   // Whole milliseconds, as shown: the instants carry rounding noise far below that.
-  if (ToMilliseconds(reply.delay) >= kMaxDelayMs) {
+  if (calendar::ToMilliseconds(reply.delay) >= kMaxDelayMs) {
     return Verdict::kTooSlow;
   }
-  if (tolerance_ms > std::abs(ToMilliseconds(reply.offset))) {
+  if (tolerance_ms > std::abs(calendar::ToMilliseconds(reply.offset))) {
     return Verdict::kWithinTolerance;
   }
   return Verdict::kCorrect;

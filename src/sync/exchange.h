@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "sync/date_time.h"
+#include "calendar/date_time.h"
 #include "sync/ntp_message.h"
 
 namespace tempiko::sync {
@@ -12,22 +12,22 @@ namespace tempiko::sync {
 // are UTC; delay and offset are durations in days.
 struct DecodedReply {
   NtpHeader header;
-  UtcTime reference{};  // the server's Reference Timestamp
-  UtcTime t1{};         // our request left
-  UtcTime t2{};         // the server received it (Receive Timestamp)
-  UtcTime t3{};         // the server answered (Transmit Timestamp)
-  UtcTime t4{};         // the reply was taken from our socket
+  calendar::UtcTime reference{};  // the server's Reference Timestamp
+  calendar::UtcTime t1{};         // our request left
+  calendar::UtcTime t2{};         // the server received it (Receive Timestamp)
+  calendar::UtcTime t3{};         // the server answered (Transmit Timestamp)
+  calendar::UtcTime t4{};         // the reply was taken from our socket
   // The round trip without the time the server held the request: (T4 − T1) − (T3 − T2).
-  DateTime delay = 0;
+  calendar::DateTime delay = 0;
   // How far our clock is behind the server's: ((T2 − T1) + (T3 − T4)) / 2; negative when ahead.
-  DateTime offset = 0;
+  calendar::DateTime offset = 0;
   // False for a reply of an unsynchronised server: leap indicator 3, stratum 0 (as in a
   // kiss-o'-death), or no transmit timestamp. Such a reply is reported but never used.
   bool usable = false;
 };
 
 // Decodes the 48-byte reply in `message`, given our send instant `t1` and its arrival `t4`.
-DecodedReply DecodeReply(const MessageBuffer& message, UtcTime t1, UtcTime t4);
+DecodedReply DecodeReply(const MessageBuffer& message, calendar::UtcTime t1, calendar::UtcTime t4);
 
 // What a usable reply does to the clock.
 enum class Verdict {

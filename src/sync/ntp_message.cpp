@@ -39,7 +39,7 @@ NtpHeader DecodeHeader(const MessageBuffer& buffer) {
   return header;
 }
 
-UtcTime NtpTimeToDateTime(const MessageBuffer& buffer, std::size_t offset) {
+calendar::UtcTime NtpTimeToDateTime(const MessageBuffer& buffer, std::size_t offset) {
   if (offset > kNtpMessageSize - ntp_field::kTimestampSize) {
     throw std::out_of_range("NTP timestamp offset outside the message");
   }
@@ -52,7 +52,7 @@ UtcTime NtpTimeToDateTime(const MessageBuffer& buffer, std::size_t offset) {
   const std::uint64_t whole_days = units / kFractionUnitsPerDay;
   const std::uint64_t rest = units % kFractionUnitsPerDay;  // below 2^49: exact as a double
   const double day_fraction = static_cast<double>(rest) / static_cast<double>(kFractionUnitsPerDay);
-  return UtcTime{static_cast<double>(whole_days) + kNtpEpochDay + day_fraction};
+  return calendar::UtcTime{static_cast<double>(whole_days) + kNtpEpochDay + day_fraction};
 }
 
 }  // namespace tempiko::sync

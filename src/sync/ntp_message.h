@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "sync/date_time.h"
+#include "calendar/date_time.h"
 
 namespace tempiko::sync {
 
@@ -60,6 +60,6 @@ NtpHeader DecodeHeader(const MessageBuffer& buffer);
 // era handling, and eight zero bytes give exactly 2.0 (1900-01-01 00:00:00.000). Every byte
 // pattern converts; an offset whose field does not lie within the 48-byte message is a
 // programming error and throws std::out_of_range.
-UtcTime NtpTimeToDateTime(const MessageBuffer& buffer, std::size_t offset);
+calendar::UtcTime NtpTimeToDateTime(const MessageBuffer& buffer, std::size_t offset);
 
 }  // namespace tempiko::sync

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "sync/text_forms.h"
+#include "calendar/text_forms.h"
 
 namespace tempiko::sync {
 namespace {
@@ -28,7 +28,8 @@ std::string ReferenceIdentifierText(const NtpHeader& header) {
 
 }  // namespace
 
-std::vector<std::string> ReplyReportLines(const DecodedReply& reply, const Locale& locale) {
+std::vector<std::string> ReplyReportLines(const DecodedReply& reply,
+                                          const calendar::Locale& locale) {
   const NtpHeader& header = reply.header;
   std::vector<std::string> lines = {
       "Leap Indicator:" + std::to_string(header.leap_indicator),
@@ -41,10 +42,11 @@ std::vector<std::string> ReplyReportLines(const DecodedReply& reply, const Local
   if (header.stratum == kStratumPrimary) {
     lines.push_back("Reference Identifier:" + ReferenceIdentifierText(header));
   }
-  lines.push_back("Reference Timestamp(UTC):" + InstantText(reply.reference.value, locale));
-  lines.push_back("Originate Timestamp(UTC):" + InstantText(reply.t1.value, locale));
-  lines.push_back("Receive Timestamp(UTC):" + InstantText(reply.t2.value, locale));
-  lines.push_back("Transmit Timestamp(UTC):" + InstantText(reply.t3.value, locale));
+  lines.push_back("Reference Timestamp(UTC):" +
+                  calendar::InstantText(reply.reference.value, locale));
+  lines.push_back("Originate Timestamp(UTC):" + calendar::InstantText(reply.t1.value, locale));
+  lines.push_back("Receive Timestamp(UTC):" + calendar::InstantText(reply.t2.value, locale));
+  lines.push_back("Transmit Timestamp(UTC):" + calendar::InstantText(reply.t3.value, locale));
   return lines;
 }
 

@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
+#include "calendar/locale.h"
 #include "sync/exchange.h"
-#include "sync/locale.h"
 
 namespace tempiko::sync {
 
@@ -12,6 +12,7 @@ namespace tempiko::sync {
 // line each, the label immediately followed by its value. The Reference Identifier line is
 // there for a stratum-1 server only; the originate line shows our own send instant T1, since
 // our request carries no transmit timestamp for the server to echo.
-std::vector<std::string> ReplyReportLines(const DecodedReply& reply, const Locale& locale);
+std::vector<std::string> ReplyReportLines(const DecodedReply& reply,
+                                          const calendar::Locale& locale);
 
 }  // namespace tempiko::sync

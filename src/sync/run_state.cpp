@@ -50,7 +50,7 @@ void RunState::ExpectReply() {
   }
 }
 
-void RunState::RecordSend(UtcTime t1) {
+void RunState::RecordSend(calendar::UtcTime t1) {
   t1_.store(t1, std::memory_order_relaxed);
   sent_.store(true, std::memory_order_release);
 }
@@ -99,7 +99,7 @@ std::string RunState::ServerAddress() const {
   return server_address_text_;
 }
 
-UtcTime RunState::T1() const {
+calendar::UtcTime RunState::T1() const {
   return t1_.load();
 }
 

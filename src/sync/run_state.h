@@ -6,8 +6,8 @@
 #include <optional>
 #include <string>
 
+#include "calendar/date_time.h"
 #include "net/awaited_sender.h"
-#include "sync/date_time.h"
 #include "sync/dial_link.h"
 #include "sync/run_for.h"
 
@@ -23,7 +23,7 @@ class RunState {
  public:
   // What the reply handler needs of the run that awaits a reply.
   struct AwaitedRun {
-    UtcTime t1{};
+    calendar::UtcTime t1{};
     DialOutcome dial_result;
     RunFor run_for = RunFor::kThisComputer;
   };
@@ -49,7 +49,7 @@ class RunState {
   // so a reply handled on the window thread before the worker returns from the send (a server
   // on the LAN, a busy machine) finds its T1 here already. It takes no lock: waiting for one
   // here would hold the datagram back after its instant was read. Any thread.
-  void RecordSend(UtcTime t1);
+  void RecordSend(calendar::UtcTime t1);
 
   // Window thread: the awaiting run, if the datagram from address:port is its server's reply.
   std::optional<AwaitedRun> AwaitingReplyFrom(net::Ipv4Address address, std::uint16_t port) const;
@@ -63,7 +63,7 @@ class RunState {
   bool InProgress() const;
   DialOutcome DialResult() const;
   std::string ServerAddress() const;
-  UtcTime T1() const;
+  calendar::UtcTime T1() const;
 
  private:
   enum class Phase { kIdle, kWorking, kAwaitingReply };
@@ -76,7 +76,7 @@ class RunState {
   std::string server_text_;
   std::string server_address_text_;
   net::AwaitedSender server_;
-  std::atomic<UtcTime> t1_{UtcTime{}};
+  std::atomic<calendar::UtcTime> t1_{calendar::UtcTime{}};
   std::atomic<bool> sent_{false};  // this run's request has left: t1_ is its T1
 };
 

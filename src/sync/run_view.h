@@ -2,16 +2,16 @@
 
 #include <string>
 
-#include "sync/date_time.h"
+#include "calendar/date_time.h"
 #include "sync/exchange.h"
 
 namespace tempiko::sync {
 
 // The request of a run as the log records it, before it is sent.
 struct RequestRecord {
-  LocalTime requested_at{};    // the system's local date-time when the request was prepared
-  std::string server_text;     // the server as the user gave it
-  std::string server_address;  // its dotted address: as typed, or as looked up
+  calendar::LocalTime requested_at{};  // the system's local date-time when the request was prepared
+  std::string server_text;             // the server as the user gave it
+  std::string server_address;          // its dotted address: as typed, or as looked up
 };
 
 // A reply's verdict and the tolerance in milliseconds it was judged against: the tolerance is
@@ -43,7 +43,7 @@ class RunView {
   // within the tolerance) says so here, before the run's ending.
   virtual void ReplyJudged(const DecodedReply& reply, const Judgement& judgement) = 0;
   // The clock has been set by the reply's offset; `local_now` is the new local time.
-  virtual void ClockCorrected(const DecodedReply& reply, LocalTime local_now) = 0;
+  virtual void ClockCorrected(const DecodedReply& reply, calendar::LocalTime local_now) = 0;
   // After the ending of a run that set the clock, or tried to: 0, or the platform's error.
   virtual void CorrectionFinished(int error) = 0;
   // The server could not be found, or not used as an address.

@@ -10,26 +10,26 @@ constexpr double kMinimumDriftInterval = 0.25;
 }  // namespace
 
 void SimpleCorrection::ZeroCorrection() {
-  LocalTime now = reader_.ClockNow();
+  calendar::LocalTime now = reader_.ClockNow();
   // The seconds are taken after rounding to the millisecond: 29.9996 s counts as 30.
-  if (SplitDateTime(now.value).second >= 30)
+  if (calendar::SplitDateTime(now.value).second >= 30)
     now = now + kOneMinute;
-  CalendarFields minute = SplitDateTime(now.value);
+  calendar::CalendarFields minute = calendar::SplitDateTime(now.value);
   minute.second = 0;
   minute.millisecond = 0;
   if (SetLocalClock(minute))
     record_.has_last_time = true;
 }
 
-void SimpleCorrection::ApplySimpleCorrection(LocalTime since, int milliseconds_per_day) {
-  const DateTime elapsed = reader_.ClockNow() - since;
+void SimpleCorrection::ApplySimpleCorrection(calendar::LocalTime since, int milliseconds_per_day) {
+  const calendar::DateTime elapsed = reader_.ClockNow() - since;
   if (elapsed < kMinimumDriftInterval)
     return;
-  const double correction = milliseconds_per_day / kMillisecondsPerDay * elapsed;
-  SetLocalClock(SplitDateTime((reader_.ClockNow() + correction).value));
+  const double correction = milliseconds_per_day / calendar::kMillisecondsPerDay * elapsed;
+  SetLocalClock(calendar::SplitDateTime((reader_.ClockNow() + correction).value));
 }
 
-bool SimpleCorrection::SetLocalClock(const CalendarFields& fields) {
+bool SimpleCorrection::SetLocalClock(const calendar::CalendarFields& fields) {
   const int error = reader_.clock().SetLocalTime(fields);
   if (error != 0) {
     if (on_refused_)

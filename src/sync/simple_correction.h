@@ -3,9 +3,9 @@
 #include <functional>
 #include <string>
 
+#include "calendar/date_time.h"
 #include "sync/clock_reader.h"
 #include "sync/correction_record.h"
-#include "sync/date_time.h"
 
 namespace tempiko::sync {
 
@@ -28,11 +28,11 @@ class SimpleCorrection {
 
   // The drift correction: `milliseconds_per_day` (HoseiMSec) for each day since `since`, in
   // proportion for part days; nothing when fewer than 6 hours have passed.
-  void ApplySimpleCorrection(LocalTime since, int milliseconds_per_day);
+  void ApplySimpleCorrection(calendar::LocalTime since, int milliseconds_per_day);
 
  private:
   // Sets the local clock; on success renews LastTime. False when refused.
-  bool SetLocalClock(const CalendarFields& fields);
+  bool SetLocalClock(const calendar::CalendarFields& fields);
 
   ClockReader& reader_;
   CorrectionRecord& record_;

@@ -112,11 +112,11 @@ void SyncRun::OnReply(const net::ReceivedDatagram& datagram) {
     EndRun();
     return;
   }
-  EvaluateReply(message, *run, UtcTime{datagram.arrival});
+  EvaluateReply(message, *run, calendar::UtcTime{datagram.arrival});
 }
 
 void SyncRun::EvaluateReply(const MessageBuffer& message, const RunState::AwaitedRun& run,
-                            UtcTime t4) {
+                            calendar::UtcTime t4) {
   const DecodedReply reply = DecodeReply(message, run.t1, t4);
   // The tolerance as the user has set it now: read once, judged against and shown with the
   // verdict.
@@ -144,8 +144,8 @@ void SyncRun::EvaluateReply(const MessageBuffer& message, const RunState::Awaite
 }
 
 int SyncRun::CorrectClock(const DecodedReply& reply) {
-  const UtcTime corrected = CorrectedUtcOnWholeMillisecond(reply.offset);
-  const int error = clock_.clock().SetSystemTime(SplitDateTime(corrected.value));
+  const calendar::UtcTime corrected = CorrectedUtcOnWholeMillisecond(reply.offset);
+  const int error = clock_.clock().SetSystemTime(calendar::SplitDateTime(corrected.value));
   if (error != 0) {
     return error;  // the clock, LastTime and the labels stay as they were
   }
@@ -158,18 +158,18 @@ int SyncRun::CorrectClock(const DecodedReply& reply) {
 // up to half a millisecond; instead the correction waits (a millisecond at most) until the
 // corrected time reaches the next whole millisecond and sets that one. The zone's shift is
 // taken once, so that each local reading in the wait becomes the corrected UTC by one addition.
-UtcTime SyncRun::CorrectedUtcOnWholeMillisecond(DateTime offset) {
-  const LocalTime local = clock_.ClockNow();
-  const DateTime local_to_corrected_utc = offset - clock_.UtcShift(local);
-  const double start_ms = (local.value + local_to_corrected_utc) * kMillisecondsPerDay;
+calendar::UtcTime SyncRun::CorrectedUtcOnWholeMillisecond(calendar::DateTime offset) {
+  const calendar::LocalTime local = clock_.ClockNow();
+  const calendar::DateTime local_to_corrected_utc = offset - clock_.UtcShift(local);
+  const double start_ms = (local.value + local_to_corrected_utc) * calendar::kMillisecondsPerDay;
   const double boundary_ms = std::ceil(start_ms);
   double now_ms = start_ms;
   for (int reading = 0; now_ms < boundary_ms && reading < kMaxBoundaryReadings; ++reading) {
-    now_ms = (clock_.ClockNow().value + local_to_corrected_utc) * kMillisecondsPerDay;
+    now_ms = (clock_.ClockNow().value + local_to_corrected_utc) * calendar::kMillisecondsPerDay;
   }
   // Nearest, not down: a wait that overslept (the thread was preempted) loses no more than
   // rounding would have.
-  return UtcTime{std::round(now_ms) / kMillisecondsPerDay};
+  return calendar::UtcTime{std::round(now_ms) / calendar::kMillisecondsPerDay};
 }
 
 void SyncRun::EndAfterReply(DialOutcome dial_result) {

@@ -79,7 +79,7 @@ class SyncRun final : private RunEndings {
   bool RunInProgress() const { return state_.InProgress(); }
   DialOutcome DialResult() const { return state_.DialResult(); }
   std::string ServerAddress() const { return state_.ServerAddress(); }
-  UtcTime T1() const { return state_.T1(); }
+  calendar::UtcTime T1() const { return state_.T1(); }
 
  private:
   // RunEndings, on the window thread.
@@ -87,11 +87,12 @@ class SyncRun final : private RunEndings {
   void ArmReplyTimeout(std::uint64_t run_number, DialOutcome dial_result) override;
   void EndForUnusableServer() override;
 
-  void EvaluateReply(const MessageBuffer& message, const RunState::AwaitedRun& run, UtcTime t4);
+  void EvaluateReply(const MessageBuffer& message, const RunState::AwaitedRun& run,
+                     calendar::UtcTime t4);
   // Sets the clock by the reply's offset: 0, or the platform's error.
   int CorrectClock(const DecodedReply& reply);
   // The corrected time the clock is set to, in UTC, on a whole millisecond.
-  UtcTime CorrectedUtcOnWholeMillisecond(DateTime offset);
+  calendar::UtcTime CorrectedUtcOnWholeMillisecond(calendar::DateTime offset);
   void EndAfterReply(DialOutcome dial_result);
   bool UnattendedRun() const { return life_ == ProgramLife::kOneRun; }
 

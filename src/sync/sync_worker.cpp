@@ -118,9 +118,10 @@ bool SyncWorker::SendRequest(bool dial_failed) {
   // T1 is the instant the datagram leaves, read by the socket layer right before the hand-over
   // and recorded before it: the reply may be handled before this call returns.
   ports_.state.ExpectReply();
-  endpoint.SendDatagram(
-      std::span(message).first(kNtpMessageSize), server_.address, server_.port,
-      [&state = ports_.state](double departure) { state.RecordSend(UtcTime{departure}); });
+  endpoint.SendDatagram(std::span(message).first(kNtpMessageSize), server_.address, server_.port,
+                        [&state = ports_.state](double departure) {
+                          state.RecordSend(calendar::UtcTime{departure});
+                        });
   return true;
 }
 

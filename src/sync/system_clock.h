@@ -1,6 +1,6 @@
 #pragma once
 
-#include "sync/date_time.h"
+#include "calendar/date_time.h"
 
 namespace tempiko::sync {
 
@@ -12,17 +12,17 @@ class SystemClock {
 
   // The current local date-time, as precise as the platform reads it (sub-millisecond where
   // the platform allows).
-  virtual LocalTime LocalNow() = 0;
+  virtual calendar::LocalTime LocalNow() = 0;
 
   // The local zone's distance from UTC at the given local date-time, in days: local − UTC
   // (0.375 in Japan, which has no daylight saving).
-  virtual double ZoneShift(LocalTime local) = 0;
+  virtual double ZoneShift(calendar::LocalTime local) = 0;
 
   // Sets the system clock from a UTC date and time (SetSystemTime), having first enabled the
   // privilege the system asks for. Answers 0 on success, else the platform's error number.
-  virtual int SetSystemTime(const CalendarFields& utc) = 0;
+  virtual int SetSystemTime(const calendar::CalendarFields& utc) = 0;
   // The same from a local date and time (SetLocalTime).
-  virtual int SetLocalTime(const CalendarFields& local) = 0;
+  virtual int SetLocalTime(const calendar::CalendarFields& local) = 0;
 };
 
 // Platform error numbers a refused clock setting is reported with.

@@ -24,11 +24,11 @@
 #include "app/startup_registration.h"
 #include "app/unattended_ending.h"
 #include "base/errors.h"
+#include "dialup/dial_up_link.h"
 #include "loop/timer.h"
+#include "relay/relay_clients.h"
 #include "sync/clock_reader.h"
 #include "sync/correction_record.h"
-#include "sync/dial_up_link.h"
-#include "sync/relay_clients.h"
 #include "sync/simple_correction.h"
 #include "sync/sync_run.h"
 #include "win32/error_box.h"
@@ -110,7 +110,7 @@ class Program {
   const app::StartSwitch start_switch_;
   win32::Win32Clock clock_;
   win32::Win32HostResolver resolver_;
-  const sync::Locale locale_ = win32::ReadUserLocale();
+  const calendar::Locale locale_ = win32::ReadUserLocale();
   win32::Win32WindowThread window_thread_;  // also the timers' host
   win32::ThreadWorkerStarter workers_;
   win32::Win32RemoteAccess dialler_;
@@ -136,11 +136,11 @@ class Program {
                                 .log = controls_.log,
                                 .tolerance_ms = controls_.tolerance_field},
                                locale_};
-  sync::RelayClients relay_{endpoints_.relay, [this] { presenter_.RelayForwarded(); }};
+  relay::RelayClients relay_{endpoints_.relay, [this] { presenter_.RelayForwarded(); }};
   app::DialPresenter dial_presenter_{
       {.entry_box = controls_.entry_box, .status_bar = controls_.status_bar, .log = controls_.log},
       window_};
-  sync::DialUpLink dial_link_{dialler_, dial_presenter_, window_thread_, workers_, PauseWorker};
+  dialup::DialUpLink dial_link_{dialler_, dial_presenter_, window_thread_, workers_, PauseWorker};
   app::UnattendedEnding ending_{window_};
   loop::Timer reply_timer_{window_thread_, sync::SyncRun::kReplyTimeoutDialledMs, false};
   sync::SyncRun run_{{.view = presenter_,

@@ -41,7 +41,7 @@ std::int64_t LocalBiasAtUtc(std::uint64_t utc_filetime) {
          static_cast<std::int64_t>(ToUint64(utc_whole_ms));
 }
 
-SYSTEMTIME ToSystemTime(const sync::CalendarFields& fields) {
+SYSTEMTIME ToSystemTime(const calendar::CalendarFields& fields) {
   return SYSTEMTIME{.wYear = static_cast<WORD>(fields.year),
                     .wMonth = static_cast<WORD>(fields.month),
                     .wDayOfWeek = 0,  // not filled: the setting calls ignore it
@@ -72,7 +72,7 @@ int EnableSystemTimePrivilege() {
 }
 
 template <typename SetFunction>
-int SetClock(SetFunction set, const sync::CalendarFields& fields) {
+int SetClock(SetFunction set, const calendar::CalendarFields& fields) {
   // A privilege that cannot be enabled is not final: the setting itself gives the verdict.
   EnableSystemTimePrivilege();
   const SYSTEMTIME st = ToSystemTime(fields);
@@ -94,13 +94,13 @@ FILETIME ReadSystemTime(void(__stdcall* precise)(void*)) {
 
 }  // namespace
 
-sync::DateTime FileTimeToDateTime(std::uint64_t filetime) {
+calendar::DateTime FileTimeToDateTime(std::uint64_t filetime) {
   const double whole_days = std::floor(static_cast<double>(filetime / 864'000'000'000ull));
   const double rest = static_cast<double>(filetime % 864'000'000'000ull) / kFileTimeUnitsPerDay;
   return (whole_days - kFileTimeOriginInDays) + rest;
 }
 
-std::uint64_t DateTimeToFileTime(sync::DateTime value) {
+std::uint64_t DateTimeToFileTime(calendar::DateTime value) {
   const double units = (value + kFileTimeOriginInDays) * kFileTimeUnitsPerDay;
   return units <= 0 ? 0 : static_cast<std::uint64_t>(std::llround(units));
 }
@@ -113,11 +113,11 @@ Win32Clock::Win32Clock() {
   }
 }
 
-sync::UtcTime Win32Clock::UtcNow() {
-  return sync::UtcTime{FileTimeToDateTime(ToUint64(ReadSystemTime(precise_time_)))};
+calendar::UtcTime Win32Clock::UtcNow() {
+  return calendar::UtcTime{FileTimeToDateTime(ToUint64(ReadSystemTime(precise_time_)))};
 }
 
-sync::LocalTime Win32Clock::LocalNow() {
+calendar::LocalTime Win32Clock::LocalNow() {
   const std::uint64_t utc = ToUint64(ReadSystemTime(precise_time_));
   constexpr std::uint64_t kUnitsPerSecond = 10'000'000;
   const std::uint64_t second = utc / kUnitsPerSecond;
@@ -130,11 +130,11 @@ sync::LocalTime Win32Clock::LocalNow() {
     }
     bias = bias_;
   }
-  return sync::LocalTime{
+  return calendar::LocalTime{
       FileTimeToDateTime(static_cast<std::uint64_t>(static_cast<std::int64_t>(utc) + bias))};
 }
 
-double Win32Clock::ZoneShift(sync::LocalTime local) {
+double Win32Clock::ZoneShift(calendar::LocalTime local) {
   // Which UTC instant shows this local time: ask the zone rules in the other direction.
   const FILETIME local_ft = ToFileTime(DateTimeToFileTime(local.value));
   SYSTEMTIME local_fields;
@@ -151,11 +151,11 @@ double Win32Clock::ZoneShift(sync::LocalTime local) {
   return std::round(bias / 600'000'000.0) / 1440.0;
 }
 
-int Win32Clock::SetSystemTime(const sync::CalendarFields& utc) {
+int Win32Clock::SetSystemTime(const calendar::CalendarFields& utc) {
   return SetClock(::SetSystemTime, utc);
 }
 
-int Win32Clock::SetLocalTime(const sync::CalendarFields& local) {
+int Win32Clock::SetLocalTime(const calendar::CalendarFields& local) {
   return SetClock(::SetLocalTime, local);
 }
 

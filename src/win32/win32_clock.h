@@ -9,8 +9,8 @@ namespace tempiko::win32 {
 
 // FILETIME counts 100-ns intervals since 1601-01-01 UTC; these convert it to and from the
 // program's date-time value without losing the sub-millisecond part.
-sync::DateTime FileTimeToDateTime(std::uint64_t filetime);
-std::uint64_t DateTimeToFileTime(sync::DateTime value);
+calendar::DateTime FileTimeToDateTime(std::uint64_t filetime);
+std::uint64_t DateTimeToFileTime(calendar::DateTime value);
 
 // The system clock of Windows. Reads only; it never sets anything.
 class Win32Clock : public sync::SystemClock {
@@ -22,13 +22,13 @@ class Win32Clock : public sync::SystemClock {
   // rules once per UTC second: the clock label reads the time a hundred times a second, and
   // under Wine each answer of the rules costs about as much as the rest of the tick. A zone
   // changes its bias only on a whole second, so the bias of the second holds throughout it.
-  sync::LocalTime LocalNow() override;
-  sync::UtcTime UtcNow();
-  double ZoneShift(sync::LocalTime local) override;
+  calendar::LocalTime LocalNow() override;
+  calendar::UtcTime UtcNow();
+  double ZoneShift(calendar::LocalTime local) override;
   // Both enable the system-time privilege of the process token first: without it Windows
   // refuses the setting even to an administrator.
-  int SetSystemTime(const sync::CalendarFields& utc) override;
-  int SetLocalTime(const sync::CalendarFields& local) override;
+  int SetSystemTime(const calendar::CalendarFields& utc) override;
+  int SetLocalTime(const calendar::CalendarFields& local) override;
 
  private:
   using PreciseTimeFunction = void(__stdcall*)(void*);

@@ -64,8 +64,8 @@ std::string TranslateRegionalFormat(std::string_view windows_format) {
   return result;
 }
 
-sync::Locale ReadUserLocale() {
-  sync::Locale locale = sync::Locale::Japanese();
+calendar::Locale ReadUserLocale() {
+  calendar::Locale locale = calendar::Locale::Japanese();
   locale.short_date_format = TranslateRegionalFormat(LocaleText(LOCALE_SSHORTDATE, "yyyy/MM/dd"));
   locale.long_date_format =
       TranslateRegionalFormat(LocaleText(LOCALE_SLONGDATE, "yyyy'年'M'月'd'日'"));

@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-#include "sync/locale.h"
+#include "calendar/locale.h"
 
 namespace tempiko::win32 {
 
@@ -13,6 +13,6 @@ namespace tempiko::win32 {
 std::string TranslateRegionalFormat(std::string_view windows_format);
 
 // The user's regional settings, read from the system.
-sync::Locale ReadUserLocale();
+calendar::Locale ReadUserLocale();
 
 }  // namespace tempiko::win32

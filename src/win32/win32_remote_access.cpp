@@ -32,7 +32,7 @@ __declspec(dllimport) DWORD WINAPI
 namespace tempiko::win32 {
 namespace {
 
-using sync::ConnectionHandle;
+using dialup::ConnectionHandle;
 
 HANDLE ToHandle(ConnectionHandle handle) {
   return reinterpret_cast<HANDLE>(handle);
@@ -49,7 +49,7 @@ void WipeWide(std::wstring& text) {
 }
 
 void Replace(std::string& text, std::string&& with) {
-  sync::WipeText(text);
+  dialup::WipeText(text);
   text = std::move(with);
 }
 
@@ -117,7 +117,7 @@ std::optional<std::string> EntryNameBytes(const std::string& utf8) {
 
 // A dial record with the parameters, which lives for this one call: it is wiped as soon as
 // RasDialA returns.
-DWORD DialOnce(const std::string& entry_name, const sync::DialParameters& params,
+DWORD DialOnce(const std::string& entry_name, const dialup::DialParameters& params,
                HANDLE& connection) {
   ras::WipedRecord<ras::DialParams> record;
   ras::DialParams& fields = record.get();
@@ -148,24 +148,24 @@ std::optional<std::vector<std::string>> Win32RemoteAccess::Entries() {
   return names;
 }
 
-std::vector<sync::ActiveConnection> Win32RemoteAccess::Connections() {
+std::vector<dialup::ActiveConnection> Win32RemoteAccess::Connections() {
   std::vector<ras::Connection> records(ras::kListLength);
   records[0].size = ras::kConnectionSize;
   DWORD bytes = ras::kConnectionSize * ras::kListLength;
   DWORD count = 0;
   if (RasEnumConnectionsA(records.data(), &bytes, &count) != 0)
     return {};
-  std::vector<sync::ActiveConnection> connections;
+  std::vector<dialup::ActiveConnection> connections;
   const std::size_t listed = std::min<std::size_t>(count, ras::kListLength);
   for (std::size_t i = 0; i < listed; ++i)
     connections.push_back({FromHandle(records[i].handle), FieldText(records[i].entry_name)});
   return connections;
 }
 
-int Win32RemoteAccess::GetDialParameters(sync::DialParameters& params) {
+int Win32RemoteAccess::GetDialParameters(dialup::DialParameters& params) {
   const std::optional<std::string> entry_name = EntryNameBytes(params.entry_name);
   if (!entry_name)
-    return sync::kEntryNotFound;
+    return dialup::kEntryNotFound;
   ras::WipedRecord<ras::DialParams> record;
   ras::DialParams& fields = record.get();
   fields.size = ras::kDialParamsSize;
@@ -183,12 +183,12 @@ int Win32RemoteAccess::GetDialParameters(sync::DialParameters& params) {
   return static_cast<int>(result);
 }
 
-int Win32RemoteAccess::Dial(sync::DialParameters& params, ConnectionHandle& handle) {
+int Win32RemoteAccess::Dial(dialup::DialParameters& params, ConnectionHandle& handle) {
   // Must be null: a handle here would ask the dialler to resume a paused dial.
   HANDLE connection = nullptr;
   const std::optional<std::string> entry_name = EntryNameBytes(params.entry_name);
   const DWORD result =
-      entry_name ? DialOnce(*entry_name, params, connection) : sync::kEntryNotFound;
+      entry_name ? DialOnce(*entry_name, params, connection) : dialup::kEntryNotFound;
   params.Wipe();
   handle = FromHandle(connection);
   return static_cast<int>(result);

@@ -25,12 +25,12 @@
 #include <string>
 #include <string_view>
 
+#include "calendar/date_format.h"
+#include "calendar/date_parse.h"
+#include "calendar/date_pattern.h"
+#include "calendar/text_forms.h"
 #include "fakes/regional_formats.h"
 #include "fuzz_support.h"
-#include "sync/date_format.h"
-#include "sync/date_parse.h"
-#include "sync/date_pattern.h"
-#include "sync/text_forms.h"
 
 namespace {
 
@@ -41,7 +41,7 @@ using fuzz::Require;
 constexpr double kTicksPerDay = 864'000'000'000.0;  // 100-ns ticks, the Windows clock's unit
 
 struct Regional {
-  sync::Locale locale;
+  calendar::Locale locale;
   bool real = true;  // a country's settings, not formats of any bytes
 };
 
@@ -49,7 +49,7 @@ Regional ReadRegional(fuzz::FuzzInput& input, std::uint8_t choice) {
   constexpr std::size_t kReal = std::size(fakes::kRegionalFormats);
   if (choice % (kReal + 1) < kReal)
     return {fakes::MakeLocale(fakes::kRegionalFormats[choice % (kReal + 1)]), true};
-  sync::Locale locale = fakes::EnglishNames(sync::Locale::Japanese());
+  calendar::Locale locale = fakes::EnglishNames(calendar::Locale::Japanese());
   locale.short_date_format = input.TakeText();
   locale.long_time_format = input.TakeText();
   locale.date_separator = input.TakeText();
@@ -59,7 +59,7 @@ Regional ReadRegional(fuzz::FuzzInput& input, std::uint8_t choice) {
   return {locale, false};
 }
 
-bool AllTextsAreUtf8(const sync::Locale& l) {
+bool AllTextsAreUtf8(const calendar::Locale& l) {
   return IsUtf8(l.short_date_format) && IsUtf8(l.long_date_format) && IsUtf8(l.short_time_format) &&
          IsUtf8(l.long_time_format) && IsUtf8(l.date_separator) && IsUtf8(l.time_separator) &&
          IsUtf8(l.time_am) && IsUtf8(l.time_pm);
@@ -68,12 +68,12 @@ bool AllTextsAreUtf8(const sync::Locale& l) {
 // The years whose instants the locale's LastTime text keeps: a two-digit year reads back into
 // 1950-2049 only; four digits hold the years of a Windows clock up to 9999.
 struct Years {
-  sync::DateTime first;
-  sync::DateTime last;
+  calendar::DateTime first;
+  calendar::DateTime last;
 
   // The instant itself when it lies within the years, else the instant its bits count in
   // 100-ns ticks into them (modulo their span).
-  sync::DateTime Within(double instant, std::uint64_t bits) const {
+  calendar::DateTime Within(double instant, std::uint64_t bits) const {
     if (instant >= first && instant <= last)
       return instant;
     const auto span = static_cast<std::uint64_t>((last - first) * kTicksPerDay);
@@ -81,23 +81,23 @@ struct Years {
   }
 };
 
-Years RoundTripYears(const sync::Locale& locale) {
-  const auto tokens = sync::TokenizePattern(locale.short_date_format);
+Years RoundTripYears(const calendar::Locale& locale) {
+  const auto tokens = calendar::TokenizePattern(locale.short_date_format);
   const bool two_digit = std::any_of(tokens.begin(), tokens.end(), [](const auto& token) {
-    return token.piece == sync::PatternPiece::kYear && token.width <= 2;
+    return token.piece == calendar::PatternPiece::kYear && token.width <= 2;
   });
   const int first = two_digit ? 1950 : 1601;
   const int last = two_digit ? 2049 : 9999;
-  return {sync::EncodeDateTime({.year = first, .month = 1, .day = 1}),
-          sync::EncodeDateTime(
+  return {calendar::EncodeDateTime({.year = first, .month = 1, .day = 1}),
+          calendar::EncodeDateTime(
               {.year = last, .month = 12, .day = 31, .hour = 23, .minute = 59, .second = 59})};
 }
 
 // The clock label: any pattern with any instant, and with an instant of the clock's years.
-void CheckFormatter(std::string_view pattern, sync::DateTime any, sync::DateTime clock_reading,
-                    const Regional& regional) {
-  const std::string text = sync::FormatDateTime(pattern, any, regional.locale);
-  const std::string shown = sync::FormatDateTime(pattern, clock_reading, regional.locale);
+void CheckFormatter(std::string_view pattern, calendar::DateTime any,
+                    calendar::DateTime clock_reading, const Regional& regional) {
+  const std::string text = calendar::FormatDateTime(pattern, any, regional.locale);
+  const std::string shown = calendar::FormatDateTime(pattern, clock_reading, regional.locale);
   if (IsUtf8(pattern) && AllTextsAreUtf8(regional.locale)) {
     Require(IsUtf8(text) && IsUtf8(shown), "a UTF-8 pattern formats into UTF-8");
   }
@@ -105,25 +105,25 @@ void CheckFormatter(std::string_view pattern, sync::DateTime any, sync::DateTime
 
 // LastTime as the settings file holds it: any text the user may have typed there.
 void CheckReader(std::string_view text, const Regional& regional) {
-  const std::optional<sync::DateTime> read = sync::ParseDateTimeText(text, regional.locale);
+  const std::optional<calendar::DateTime> read = calendar::ParseDateTimeText(text, regional.locale);
   if (!read)
     return;
-  const sync::CalendarFields fields = sync::SplitDateTime(*read);
+  const calendar::CalendarFields fields = calendar::SplitDateTime(*read);
   Require(fields.millisecond == 0 && fields.year >= 1 && fields.year <= 9999,
           "the reader gives a whole second of the years 1 to 9999");
   if (regional.real) {
-    const std::string written = sync::DateTimeText(*read, regional.locale);
-    Require(sync::ParseDateTimeText(written, regional.locale) == read,
+    const std::string written = calendar::DateTimeText(*read, regional.locale);
+    Require(calendar::ParseDateTimeText(written, regional.locale) == read,
             "what the reader gave is written so that it reads back the same");
   }
 }
 
 // What the close writes for LastTime reads back at the next start to the same second.
-void CheckLastTimeRoundTrip(sync::DateTime value, const Regional& regional) {
-  sync::CalendarFields second = sync::SplitDateTime(value);
+void CheckLastTimeRoundTrip(calendar::DateTime value, const Regional& regional) {
+  calendar::CalendarFields second = calendar::SplitDateTime(value);
   second.millisecond = 0;
-  const std::string written = sync::DateTimeText(value, regional.locale);
-  Require(sync::ParseDateTimeText(written, regional.locale) == sync::EncodeDateTime(second),
+  const std::string written = calendar::DateTimeText(value, regional.locale);
+  Require(calendar::ParseDateTimeText(written, regional.locale) == calendar::EncodeDateTime(second),
           "LastTime reads back to the same second");
 }
 
@@ -139,7 +139,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   double any = 0;
   std::memcpy(&any, &instant_bits, sizeof any);
-  const sync::DateTime clock_reading = RoundTripYears(regional.locale).Within(any, instant_bits);
+  const calendar::DateTime clock_reading =
+      RoundTripYears(regional.locale).Within(any, instant_bits);
   CheckFormatter(pattern, any, clock_reading, regional);
   CheckReader(stored_text, regional);
   if (regional.real)

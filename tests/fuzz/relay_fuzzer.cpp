@@ -25,8 +25,8 @@
 #include "fuzz_support.h"
 #include "net/ipv4_address.h"
 #include "net/udp_endpoint.h"
+#include "relay/relay_clients.h"
 #include "sync/ntp_message.h"
-#include "sync/relay_clients.h"
 
 namespace {
 
@@ -70,7 +70,7 @@ class Relay {
     Require(sockets_.incoming.empty() && handled_ == handled_before + 1,
             "every datagram leaves the socket and is handed on once");
     Require(clients_.WaitingCount() == expected_.size() &&
-                clients_.WaitingCount() <= sync::RelayClients::kMaxWaiting,
+                clients_.WaitingCount() <= relay::RelayClients::kMaxWaiting,
             "the queue holds what it accepted, never more than its bound");
   }
 
@@ -103,7 +103,7 @@ class Relay {
                                 (bytes[0] & 0x3F) == 0x23;
     const bool real_sender =
         from != net::kAddressNone && !(own_address_.has_value() && from == kOwnAddress);
-    if (!client_request || !real_sender || expected_.size() >= sync::RelayClients::kMaxWaiting)
+    if (!client_request || !real_sender || expected_.size() >= relay::RelayClients::kMaxWaiting)
       return false;
     ExpectedClient client{from, port, {}};
     std::copy_n(bytes.begin() + 40, 8, client.transmit.begin());
@@ -139,7 +139,7 @@ class Relay {
   int forwards_ = 0;
   int handled_ = 0;               // datagrams the endpoint handed on
   bool accept_expected_ = false;  // for the datagram being delivered
-  sync::RelayClients clients_{endpoint_, [this] { ++forwards_; }};
+  relay::RelayClients clients_{endpoint_, [this] { ++forwards_; }};
   std::vector<ExpectedClient> expected_;
 };
 

@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "app/run_presenter.h"
+#include "calendar/text_forms.h"
 #include "fakes/fake_clock.h"
 #include "fakes/fake_run_ports.h"
 #include "fakes/fake_socket_layer.h"
@@ -36,7 +37,6 @@
 #include "sync/exchange.h"
 #include "sync/reply_report.h"
 #include "sync/sync_run.h"
-#include "sync/text_forms.h"
 
 namespace {
 
@@ -55,14 +55,15 @@ constexpr char kDelayTooLong[] = "応答時間が長いため補正しません�
 constexpr char kWithinTolerance[] = "ms以内誤差のため補正しませんでした";
 
 // LastTime before the run: a value no clock reading can take, so that any renewal shows.
-constexpr sync::LocalTime kNoLastTime{-1e6};
+constexpr calendar::LocalTime kNoLastTime{-1e6};
 
 constexpr double kMicrosecondsPerDay = 86'400'000'000.0;
 constexpr int kMaxZoneQuarters = 14 * 4;
 
 // What a Windows clock can read: FILETIME's dates, 1601 to 30827.
-const sync::DateTime kClockFirst = sync::EncodeDateTime({.year = 1601, .month = 1, .day = 1});
-const sync::DateTime kClockLast = sync::EncodeDateTime(
+const calendar::DateTime kClockFirst =
+    calendar::EncodeDateTime({.year = 1601, .month = 1, .day = 1});
+const calendar::DateTime kClockLast = calendar::EncodeDateTime(
     {.year = 30827, .month = 12, .day = 31, .hour = 23, .minute = 59, .second = 59});
 
 struct Scenario {
@@ -77,13 +78,13 @@ struct Scenario {
   bool clients_run = false;  // the run was started by a relay client, not by this computer
   std::vector<std::uint8_t> datagram;
 
-  sync::DateTime T1() const {
+  calendar::DateTime T1() const {
     const double span_us = (kClockLast - kClockFirst) * kMicrosecondsPerDay;
     const auto span = static_cast<std::uint64_t>(span_us);
     return kClockFirst + static_cast<double>(t1_bits % span) / kMicrosecondsPerDay;
   }
-  sync::DateTime T4() const {
-    const sync::DateTime t4 = T1() + static_cast<double>(t4_after_t1_us) / kMicrosecondsPerDay;
+  calendar::DateTime T4() const {
+    const calendar::DateTime t4 = T1() + static_cast<double>(t4_after_t1_us) / kMicrosecondsPerDay;
     return std::clamp(t4, kClockFirst, kClockLast);
   }
 };
@@ -134,7 +135,7 @@ struct World {
   fakes::ScriptedHostResolver resolver;
   fakes::InlineWindowThread window{roles};
   fakes::FakeWorkerStarter workers{roles};
-  sync::Locale locale = sync::Locale::Japanese();
+  calendar::Locale locale = calendar::Locale::Japanese();
   fakes::FakeProgramShell shell;
   sync::CorrectionRecord record;
   fakes::FakeDialLink dial;
@@ -160,7 +161,7 @@ struct World {
                      .relay = relay}};
 };
 
-bool IsValidSetting(const sync::CalendarFields& f) {
+bool IsValidSetting(const calendar::CalendarFields& f) {
   return f.month >= 1 && f.month <= 12 && f.day >= 1 && f.day <= 31 && f.hour >= 0 &&
          f.hour <= 23 && f.minute >= 0 && f.minute <= 59 && f.second >= 0 && f.second <= 59 &&
          f.millisecond >= 0 && f.millisecond <= 999;
@@ -185,9 +186,9 @@ void CheckAnyInstants(const Scenario& s) {
   double t4 = 0;
   std::memcpy(&t1, &s.t1_bits, sizeof t1);
   std::memcpy(&t4, &s.t4_after_t1_us, sizeof t4);
-  const sync::Locale locale = sync::Locale::Japanese();
+  const calendar::Locale locale = calendar::Locale::Japanese();
   const sync::DecodedReply reply =
-      sync::DecodeReply(MessageOf(s.datagram), sync::UtcTime{t1}, sync::UtcTime{t4});
+      sync::DecodeReply(MessageOf(s.datagram), calendar::UtcTime{t1}, calendar::UtcTime{t4});
   const sync::Verdict verdict = sync::Judge(reply, s.tolerance_ms);
   Require(verdict != sync::Verdict::kRejected || !reply.usable,
           "only an unusable reply is rejected");
@@ -195,9 +196,9 @@ void CheckAnyInstants(const Scenario& s) {
           "a tolerance of 0 leaves no offset within it");
   Require(EveryLineIsOneLine(sync::ReplyReportLines(reply, locale)),
           "every report line is one line of text");
-  Require(IsOneLineOfText(sync::InstantText(reply.t4.value, locale)) &&
-              IsOneLineOfText(sync::DurationText(reply.delay)) &&
-              IsOneLineOfText(sync::SignedDurationText(reply.offset, '-')),
+  Require(IsOneLineOfText(calendar::InstantText(reply.t4.value, locale)) &&
+              IsOneLineOfText(calendar::DurationText(reply.delay)) &&
+              IsOneLineOfText(calendar::SignedDurationText(reply.offset, '-')),
           "the destination, delay and offset texts are one line each");
 }
 
@@ -209,7 +210,7 @@ std::vector<std::string> LinesFrom(const ui::Memo& log, std::size_t from) {
 
 // What the window shows after the awaited reply arrived, against what decoding and the verdict
 // say of the same bytes and instants.
-void CheckTakenReply(World& w, const Scenario& s, sync::UtcTime t1, sync::UtcTime t4,
+void CheckTakenReply(World& w, const Scenario& s, calendar::UtcTime t1, calendar::UtcTime t4,
                      std::size_t log_before) {
   const sync::DecodedReply reply = sync::DecodeReply(MessageOf(s.datagram), t1, t4);
   const sync::Verdict verdict = sync::Judge(reply, s.tolerance_ms);
@@ -269,16 +270,16 @@ void CheckThroughTheEndpoint(const Scenario& s) {
   World w;
   w.tolerance_field.SetValue(s.tolerance_ms);
   w.system_clock.SetZoneShift(s.zone_shift);
-  w.system_clock.SetLocalNow(sync::LocalTime{s.T1() + s.zone_shift});
+  w.system_clock.SetLocalNow(calendar::LocalTime{s.T1() + s.zone_shift});
   w.system_clock.SetSettingError(s.setting_error);
   w.relay.waiting = s.relay_clients_waiting ? 1 : 0;
-  const sync::UtcTime t1 = w.clock.UtcNow();  // the clock stands still until T4
+  const calendar::UtcTime t1 = w.clock.UtcNow();  // the clock stands still until T4
   w.run.Start(kServerIp, s.clients_run ? sync::RunFor::kRelayClients : sync::RunFor::kThisComputer);
   Require(w.run.RunInProgress() && w.sockets.sent.size() == 1, "the request is on its way");
   Require(w.run.T1() == t1, "T1 is the clock's UTC reading at the send");
 
-  w.system_clock.SetLocalNow(sync::LocalTime{s.T4() + s.zone_shift});
-  const sync::UtcTime t4 = w.clock.UtcNow();
+  w.system_clock.SetLocalNow(calendar::LocalTime{s.T4() + s.zone_shift});
+  const calendar::UtcTime t4 = w.clock.UtcNow();
   const std::size_t log_before = w.log.Lines().size();
   w.sockets.incoming.push_back({s.datagram, s.sender, s.sender_port});
   w.sockets.DeliverAllReadable();

@@ -11,18 +11,18 @@
 #include <variant>
 #include <vector>
 
-#include "app/ini_profile.h"
 #include "app/settings.h"
+#include "calendar/date_parse.h"
 #include "fuzz_support.h"
+#include "posix/ini_profile.h"
 #include "posix/posix_text_codec.h"
-#include "sync/date_parse.h"
 
 namespace {
 
 using namespace tempiko;
 
 // The portable profile over a text in memory, as it would lie in the file.
-class MemoryProfile final : public app::IniProfile {
+class MemoryProfile final : public posix::IniProfile {
  public:
   explicit MemoryProfile(std::string text) : IniProfile("tempiko.ini"), text_(std::move(text)) {}
   const std::string& Text() const { return text_; }
@@ -39,8 +39,8 @@ class MemoryProfile final : public app::IniProfile {
   std::string text_;
 };
 
-sync::Locale UsLocale() {
-  sync::Locale locale = sync::Locale::Japanese();
+calendar::Locale UsLocale() {
+  calendar::Locale locale = calendar::Locale::Japanese();
   locale.short_date_format = "M/d/yyyy";
   locale.long_time_format = "h:mm:ss ampm";
   locale.time_am = "AM";
@@ -86,7 +86,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   posix::PosixTextCodec codec;
   app::SettingsFile file(profile, codec, profile.path());
 
-  const sync::Locale locale = sync::Locale::Japanese();
+  const calendar::Locale locale = calendar::Locale::Japanese();
   const std::vector<std::string> builtin_servers = {"ntp.builtin.example"};
   const app::Settings loaded = app::LoadSettings(file, locale, builtin_servers);
   fuzz::Require(LoadedValuesAreUsable(loaded), "the loaded settings are usable as they are");
@@ -95,8 +95,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // The small buffers' edges, and the date reading of another locale on raw text.
   (void)profile.GetString("Option", "Entry", "default", 3);
   (void)profile.KeyNames("Server", 32);
-  (void)sync::ParseDateTimeText(loaded.dial_entry, UsLocale());
-  (void)sync::ParseDateTimeText(bytes.substr(0, 64), locale);
+  (void)calendar::ParseDateTimeText(loaded.dial_entry, UsLocale());
+  (void)calendar::ParseDateTimeText(bytes.substr(0, 64), locale);
 
   app::SaveSettings(file, loaded, locale);
   app::WriteFormat(file, loaded.display_format);

@@ -373,7 +373,7 @@ TEST_F(ControlsTest, MemoDropsItsOldestLinesPastItsLimit) {
             "Request:" + std::to_string(ui::Memo::kMaxLines + 699) + std::string(60, 'x'));
 }
 
-TEST(ParseWholeNumber, ReadsOnlyWholeNumbers) {
+TEST(ControlsParseWholeNumberTest, ReadsOnlyWholeNumbers) {
   struct Case {
     const wchar_t* text;
     std::optional<int> value;
@@ -647,7 +647,7 @@ TEST_F(ControlsTest, PatternDialogReturnsNothingOnCancelAndAnEmptyTextOnOk) {
   EXPECT_EQ(win32::AskDateTimePattern(window_.handle(), "c"), std::string());
 }
 
-class AboutBoxTest : public ControlsTest {
+class ControlsAboutBoxTest : public ControlsTest {
  protected:
   // Shows a fresh box and runs `inspect` on it while it is up; then presses OK.
   INT_PTR ShowAndInspect(const std::function<void(HWND dialog, HWND panel)>& inspect) {
@@ -664,7 +664,7 @@ class AboutBoxTest : public ControlsTest {
   std::vector<std::string> opened_;
 };
 
-TEST_F(AboutBoxTest, ShowsTheProgramItsVersionAndTheLinksInBlue) {
+TEST_F(ControlsAboutBoxTest, ShowsTheProgramItsVersionAndTheLinksInBlue) {
   bool inspected = false;
   const INT_PTR result = ShowAndInspect([&](HWND dialog, HWND panel) {
     inspected = true;
@@ -692,7 +692,7 @@ TEST_F(AboutBoxTest, ShowsTheProgramItsVersionAndTheLinksInBlue) {
   EXPECT_EQ(result, IDOK);
 }
 
-TEST_F(AboutBoxTest, LinksTurnRedUnderTheMouseBlueOverThePanelAndOpenTheirText) {
+TEST_F(ControlsAboutBoxTest, LinksTurnRedUnderTheMouseBlueOverThePanelAndOpenTheirText) {
   ShowAndInspect([&](HWND dialog, HWND panel) {
     HWND home = GetDlgItem(panel, win32::kAboutHomePageId);
     HWND mail = GetDlgItem(panel, win32::kAboutMailId);
@@ -722,7 +722,7 @@ TEST_F(AboutBoxTest, LinksTurnRedUnderTheMouseBlueOverThePanelAndOpenTheirText) 
   });
 }
 
-TEST_F(AboutBoxTest, TheCloseBoxClosesIt) {
+TEST_F(ControlsAboutBoxTest, TheCloseBoxClosesIt) {
   win32::AboutBox box(GetModuleHandleW(nullptr), IDI_TEMPIKO);
   HWND shown = nullptr;
   window_.WhenDialogIdle([&](HWND dialog) {

@@ -14,7 +14,7 @@
 namespace tempiko {
 namespace {
 
-TEST(InstanceMutex, OnlyTheFirstCopyRunsAndTheNameIsFreeOnceItEnds) {
+TEST(ProcessStartInstanceMutexTest, OnlyTheFirstCopyRunsAndTheNameIsFreeOnceItEnds) {
   // A name of the test's own: a running program holds the real one.
   const wchar_t name[] = L"tempiko-test-instance-mutex";
   {
@@ -29,7 +29,7 @@ TEST(InstanceMutex, OnlyTheFirstCopyRunsAndTheNameIsFreeOnceItEnds) {
   EXPECT_FALSE(win32::InstanceMutex(name).AnotherIsRunning());
 }
 
-TEST(FirstArgument, IsTheArgumentAfterTheProgramsName) {
+TEST(ProcessStartFirstArgumentTest, IsTheArgumentAfterTheProgramsName) {
   const struct {
     const wchar_t* command_line;
     const char* first;
@@ -56,7 +56,7 @@ struct CountingTraits {
 };
 using Counted = win32::UniqueOwner<CountingTraits>;
 
-TEST(UniqueOwner, ReleasesEachHandleExactlyOnce) {
+TEST(ProcessStartUniqueOwnerTest, ReleasesEachHandleExactlyOnce) {
   released.clear();
   {
     Counted a(1);
@@ -73,7 +73,7 @@ TEST(UniqueOwner, ReleasesEachHandleExactlyOnce) {
   EXPECT_EQ(released, (std::vector<int>{3, 1, 5}));
 }
 
-TEST(ErrorBoxText, AFullStopFollowsATextEndingAfterIt) {
+TEST(ProcessStartErrorBoxTextTest, AFullStopFollowsATextEndingAfterIt) {
   const struct {
     const char* message;
     const char* shown;

@@ -30,23 +30,25 @@ namespace tempiko::test {
 
 class RecordingWin32Clock final : public win32::Win32Clock {
  public:
-  int SetSystemTime(const sync::CalendarFields& utc) override {
+  int SetSystemTime(const calendar::CalendarFields& utc) override {
     // The host's UTC at the moment the program would have set the clock.
     utc_at_setting = UtcNow();
-    new_utc = sync::UtcTime{sync::EncodeDateTime(utc)};
+    new_utc = calendar::UtcTime{calendar::EncodeDateTime(utc)};
     return 0;
   }
-  int SetLocalTime(const sync::CalendarFields&) override { return sync::kErrorPrivilegeNotHeld; }
+  int SetLocalTime(const calendar::CalendarFields&) override {
+    return sync::kErrorPrivilegeNotHeld;
+  }
 
   // The error of the time the run would have set, in milliseconds.
   std::optional<double> ErrorMs() const {
     if (!new_utc)
       return std::nullopt;
-    return (*new_utc - utc_at_setting) * sync::kMillisecondsPerDay;
+    return (*new_utc - utc_at_setting) * calendar::kMillisecondsPerDay;
   }
 
-  std::optional<sync::UtcTime> new_utc;
-  sync::UtcTime utc_at_setting;
+  std::optional<calendar::UtcTime> new_utc;
+  calendar::UtcTime utc_at_setting;
 };
 
 class InteractiveShell final : public sync::ProgramShell {
@@ -71,7 +73,7 @@ class ObservedView final : public sync::RunView {
     last_reply = reply;
     presenter_.ReplyJudged(reply, judgement);
   }
-  void ClockCorrected(const sync::DecodedReply& reply, sync::LocalTime local_now) override {
+  void ClockCorrected(const sync::DecodedReply& reply, calendar::LocalTime local_now) override {
     presenter_.ClockCorrected(reply, local_now);
   }
   void CorrectionFinished(int error) override { presenter_.CorrectionFinished(error); }
@@ -100,7 +102,7 @@ struct SyncRunRig {
   // instant of its reply: the clock's error as the exchange saw it, before the setting rounds
   // the new time to whole milliseconds.
   double MeasuredOffsetMs() const {
-    return view.last_reply ? view.last_reply->offset * sync::kMillisecondsPerDay : 0;
+    return view.last_reply ? view.last_reply->offset * calendar::kMillisecondsPerDay : 0;
   }
 
   // Presses Connect and runs the window's messages until the run has ended.
@@ -124,7 +126,7 @@ struct SyncRunRig {
   net::UdpEndpoint client_endpoint{win32::WinsockLayer::Factory(),
                                    [this] { return reader.UtcNow().value; }};
   win32::Win32HostResolver resolver;
-  sync::Locale locale = win32::ReadUserLocale();
+  calendar::Locale locale = win32::ReadUserLocale();
   InteractiveShell shell;
   sync::CorrectionRecord record;
   sync::LanLink dial;

@@ -5,7 +5,7 @@
 
 #include <cmath>
 
-#include "sync/date_time.h"
+#include "calendar/date_time.h"
 #include "win32/win32_clock.h"
 
 namespace tempiko {
@@ -15,10 +15,10 @@ using win32::Win32Clock;
 
 constexpr double kMinute = 1.0 / 1440.0;
 
-TEST(Win32Clock, FileTimeRoundTripsThroughDateTime) {
+TEST(Win32ClockTest, FileTimeRoundTripsThroughDateTime) {
   struct Case {
     SYSTEMTIME fields;
-    sync::CalendarFields expected;
+    calendar::CalendarFields expected;
   };
   const Case cases[] = {
       {{1899, 12, 0, 30, 0, 0, 0, 0}, {1899, 12, 30, 0, 0, 0, 0}},
@@ -29,21 +29,21 @@ TEST(Win32Clock, FileTimeRoundTripsThroughDateTime) {
     FILETIME ft;
     ASSERT_TRUE(SystemTimeToFileTime(&c.fields, &ft));
     const std::uint64_t value = (std::uint64_t{ft.dwHighDateTime} << 32) | ft.dwLowDateTime;
-    const sync::DateTime dt = win32::FileTimeToDateTime(value);
-    EXPECT_EQ(sync::SplitDateTime(dt), c.expected);
+    const calendar::DateTime dt = win32::FileTimeToDateTime(value);
+    EXPECT_EQ(calendar::SplitDateTime(dt), c.expected);
     EXPECT_EQ(win32::DateTimeToFileTime(dt) / 10'000, value / 10'000);
   }
 }
 
-TEST(Win32Clock, LocalMinusZoneShiftIsUtc) {
+TEST(Win32ClockTest, LocalMinusZoneShiftIsUtc) {
   Win32Clock clock;
-  const sync::LocalTime local = clock.LocalNow();
-  const sync::UtcTime utc = clock.UtcNow();
+  const calendar::LocalTime local = clock.LocalNow();
+  const calendar::UtcTime utc = clock.UtcNow();
   const double shift = clock.ZoneShift(local);
-  EXPECT_LT(std::abs((local.value - shift) - utc.value) * sync::kSecondsPerDay, 1.0);
+  EXPECT_LT(std::abs((local.value - shift) - utc.value) * calendar::kSecondsPerDay, 1.0);
 }
 
-TEST(Win32Clock, ZoneShiftIsTheZonesRealDistanceFromUtc) {
+TEST(Win32ClockTest, ZoneShiftIsTheZonesRealDistanceFromUtc) {
   // The test prefix runs in Japan's zone (no daylight saving): the shift is 9 hours.
   TIME_ZONE_INFORMATION zone;
   const DWORD state = GetTimeZoneInformation(&zone);
@@ -58,12 +58,12 @@ TEST(Win32Clock, ZoneShiftIsTheZonesRealDistanceFromUtc) {
   }
 }
 
-TEST(Win32Clock, ReadingCarriesSubMillisecondPart) {
+TEST(Win32ClockTest, ReadingCarriesSubMillisecondPart) {
   // The precise reading has 100-ns steps; among many reads some fall between milliseconds.
   Win32Clock clock;
   bool fraction_seen = false;
   for (int i = 0; i < 1000 && !fraction_seen; ++i) {
-    const double ms = clock.LocalNow().value * sync::kMillisecondsPerDay;
+    const double ms = clock.LocalNow().value * calendar::kMillisecondsPerDay;
     fraction_seen = std::abs(ms - std::round(ms)) > 0.01;
   }
   EXPECT_TRUE(fraction_seen);

@@ -104,10 +104,10 @@ TEST_F(WinsockEndpointTest, ReplyOfRealServerArrivesOnWindowThreadAndDecodesToNo
   EXPECT_EQ(header.mode, 4);  // server
   EXPECT_EQ(header.stratum, 8);
   // The server shares this machine's clock.
-  const sync::UtcTime transmit =
+  const calendar::UtcTime transmit =
       sync::NtpTimeToDateTime(message, sync::ntp_field::kTransmitTimestamp);
-  const sync::UtcTime host_utc = win32::Win32Clock().UtcNow();
-  EXPECT_LT(std::abs(transmit - host_utc) * sync::kSecondsPerDay, 1.0);
+  const calendar::UtcTime host_utc = win32::Win32Clock().UtcNow();
+  EXPECT_LT(std::abs(transmit - host_utc) * calendar::kSecondsPerDay, 1.0);
 }
 
 TEST_F(WinsockEndpointTest, ArrivalOfRealReplyLiesBetweenTheSendAndItsHandler) {

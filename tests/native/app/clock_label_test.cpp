@@ -35,7 +35,7 @@ class ClockLabelTest : public ::testing::Test {
   }
 
   fakes::FakeClock clock;  // 2020-01-01 12:00:00 local
-  sync::Locale locale = sync::Locale::Japanese();
+  calendar::Locale locale = calendar::Locale::Japanese();
   CountedLabel label{"0"};
   ClockLabel clock_label{label, clock, locale};
 };
@@ -53,7 +53,7 @@ TEST_F(ClockLabelTest, WritesTheLabelOnlyWhenWhatItShowsChanges) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.pattern);
-    clock.SetLocalNow(sync::LocalTime{sync::EncodeDateTime({2020, 1, 1, 12, 0, 0, 0})});
+    clock.SetLocalNow(calendar::LocalTime{calendar::EncodeDateTime({2020, 1, 1, 12, 0, 0, 0})});
     label.writes = 0;
     clock_label.SetPattern(c.pattern);
     TickFor(c.ms);
@@ -68,7 +68,7 @@ TEST_F(ClockLabelTest, SetTimeShowsAtOnceAndTheNextTickPutsThePatternBack) {
   ASSERT_EQ(label.Text(), "12:00:00");
   EXPECT_FALSE(clock_label.Due());
 
-  clock_label.ShowSetTime(sync::LocalTime{sync::EncodeDateTime({2020, 1, 1, 12, 0, 3, 0})});
+  clock_label.ShowSetTime(calendar::LocalTime{calendar::EncodeDateTime({2020, 1, 1, 12, 0, 3, 0})});
   EXPECT_EQ(label.Text(), "2020/01/01 12:00:03");
   EXPECT_TRUE(clock_label.Due());  // within the same second
   clock_label.Tick();

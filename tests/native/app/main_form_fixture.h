@@ -14,7 +14,6 @@
 #include <vector>
 
 #include "app/clock_setting_text.h"
-#include "app/ini_profile.h"
 #include "app/main_form.h"
 #include "app/program_start.h"
 #include "app/settings_file.h"
@@ -27,10 +26,11 @@
 #include "fakes/ntp_replies.h"
 #include "fakes/recording_window_shell.h"
 #include "fakes/scripted_host_resolver.h"
+#include "fakes/temp_folder.h"
 #include "fakes/virtual_timer_host.h"
 #include "fakes/watched_controls.h"
+#include "posix/ini_profile.h"
 #include "posix/posix_text_codec.h"
-#include "settings/temp_folder.h"
 
 namespace tempiko::app::main_form_fixture {
 
@@ -40,13 +40,13 @@ inline constexpr char kComputerName[] = "tempiko-pc";
 inline constexpr char kComputerIp[] = "192.168.1.20";
 
 // The portable profile, refusing every write on request, as a folder without write access.
-class RefusableProfile final : public IniProfile {
+class RefusableProfile final : public posix::IniProfile {
  public:
-  using IniProfile::IniProfile;
+  using posix::IniProfile::IniProfile;
   bool refuse_writes = false;
   bool WriteString(std::string_view section, std::string_view key,
                    std::string_view value) override {
-    return !refuse_writes && IniProfile::WriteString(section, key, value);
+    return !refuse_writes && posix::IniProfile::WriteString(section, key, value);
   }
 };
 
@@ -77,10 +77,10 @@ class Form1Test : public ::testing::Test {
                             .log = t.log,
                             .tolerance_ms = t.tolerance_field},
                            t.locale};
-    sync::RelayClients relay{endpoints.relay, [this] { presenter.RelayForwarded(); }};
+    relay::RelayClients relay{endpoints.relay, [this] { presenter.RelayForwarded(); }};
     DialPresenter dial_presenter{
         {.entry_box = t.entry_box, .status_bar = t.status_bar, .log = t.log}, t.shell};
-    sync::DialUpLink dial_link{
+    dialup::DialUpLink dial_link{
         t.dialler, dial_presenter, t.window, t.workers,
         [this](std::chrono::milliseconds pause) { t.pauses.push_back(pause); }};
     UnattendedEnding ending{t.shell};
@@ -171,10 +171,10 @@ class Form1Test : public ::testing::Test {
   // The server answers the request that went out, `offset_ms` ahead of this computer, 100 ms
   // after it was sent.
   void DeliverReply(int offset_ms) {
-    const sync::UtcTime t1 = program->run.T1();
+    const calendar::UtcTime t1 = program->run.T1();
     fakes::NtpReplyFields reply;
-    reply.receive = t1 + offset_ms / sync::kMillisecondsPerDay;
-    reply.transmit = t1 + (offset_ms + 2) / sync::kMillisecondsPerDay;
+    reply.receive = t1 + offset_ms / calendar::kMillisecondsPerDay;
+    reply.transmit = t1 + (offset_ms + 2) / calendar::kMillisecondsPerDay;
     system_clock.Advance(100);
     last_reply = fakes::DatagramOf(fakes::BuildNtpReply(reply));
     client_sockets.incoming.push_back({last_reply, kServerAddress, 123});
@@ -222,7 +222,7 @@ class Form1Test : public ::testing::Test {
   RefusableProfile profile{path};
   posix::PosixTextCodec codec;
   SettingsFile settings{profile, codec, path};
-  sync::Locale locale = sync::Locale::Japanese();
+  calendar::Locale locale = calendar::Locale::Japanese();
   std::vector<std::string> builtin_servers = {kServerIp, "ntp.two.example"};
   std::string computer_name = kComputerName;
   fakes::FakeRemoteAccess dialler;

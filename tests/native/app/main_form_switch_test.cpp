@@ -13,6 +13,9 @@ namespace {
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 
+// The shared fixture, under this file's name.
+class MainFormSwitchTest : public Form1Test {};
+
 struct EndingCase {
   const char* name;
   const char* server;
@@ -24,10 +27,11 @@ void PrintTo(const EndingCase& c, std::ostream* out) {
   *out << c.name;
 }
 
-class RunEndingTest : public Form1Test,
-                      public ::testing::WithParamInterface<std::tuple<EndingCase, const char*>> {};
+class MainFormSwitchRunEndingTest
+    : public Form1Test,
+      public ::testing::WithParamInterface<std::tuple<EndingCase, const char*>> {};
 
-TEST_P(RunEndingTest, UnattendedStartEndsWithItsRunInteractiveOneStaysOpen) {
+TEST_P(MainFormSwitchRunEndingTest, UnattendedStartEndsWithItsRunInteractiveOneStaysOpen) {
   const auto& [c, first_argument] = GetParam();
   const bool unattended = std::string(first_argument) == "-d";
   argument = first_argument;
@@ -50,7 +54,7 @@ TEST_P(RunEndingTest, UnattendedStartEndsWithItsRunInteractiveOneStaysOpen) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Cases, RunEndingTest,
+    Cases, MainFormSwitchRunEndingTest,
     ::testing::Combine(
         ::testing::Values(
             EndingCase{"Corrected", kServerIp, EndingCase::kFarAhead, "補正完了"},
@@ -70,7 +74,7 @@ INSTANTIATE_TEST_SUITE_P(
              (std::string(std::get<1>(test_case.param)).empty() ? "Interactive" : "Unattended");
     });
 
-TEST_F(Form1Test, UnattendedStartPressesConnectOnce) {
+TEST_F(MainFormSwitchTest, UnattendedStartPressesConnectOnce) {
   argument = "-d";
   MainForm& f = Create("Timer=1\r\n");  // in the tray, with a period
   f.ActOnSwitch();
@@ -92,10 +96,10 @@ void PrintTo(const SimpleStartCase& c, std::ostream* out) {
   *out << c.name;
 }
 
-class SimpleCorrectionStartTest : public Form1Test,
-                                  public ::testing::WithParamInterface<SimpleStartCase> {};
+class MainFormSwitchSimpleCorrectionTest : public Form1Test,
+                                           public ::testing::WithParamInterface<SimpleStartCase> {};
 
-TEST_P(SimpleCorrectionStartTest, CorrectsWhenItCanAndClosesWhenARateIsSet) {
+TEST_P(MainFormSwitchSimpleCorrectionTest, CorrectsWhenItCanAndClosesWhenARateIsSet) {
   const SimpleStartCase& c = GetParam();
   argument = "-s";
   MainForm& f = Create(c.options);
@@ -106,13 +110,13 @@ TEST_P(SimpleCorrectionStartTest, CorrectsWhenItCanAndClosesWhenARateIsSet) {
   if (c.corrections != 0) {
     // Two days at 1000 ms a day, and LastTime moves to the setting.
     EXPECT_THAT(system_clock.LocalTimeSettings(),
-                ElementsAre(sync::CalendarFields{2020, 1, 1, 12, 0, 2, 0}));
+                ElementsAre(calendar::CalendarFields{2020, 1, 1, 12, 0, 2, 0}));
     EXPECT_EQ(f.Record().last_time, system_clock.LocalNow());
   }
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Cases, SimpleCorrectionStartTest,
+    Cases, MainFormSwitchSimpleCorrectionTest,
     ::testing::Values(SimpleStartCase{"NoRateStaysOpen",
                                       "HoseiMSec=0\r\nLastTime=2019/12/30 12:00:00\r\n", 0, false},
                       SimpleStartCase{"RateWithoutLastTimeCloses", "HoseiMSec=1000\r\n", 0, true},
@@ -121,7 +125,7 @@ INSTANTIATE_TEST_SUITE_P(
                                       true}),
     [](const auto& test_case) { return std::string(test_case.param.name); });
 
-TEST_F(Form1Test, ActivationMinimisesTheApplicationOnlyUnderASwitch) {
+TEST_F(MainFormSwitchTest, ActivationMinimisesTheApplicationOnlyUnderASwitch) {
   const struct {
     const char* argument;
     bool minimised;
@@ -140,7 +144,7 @@ TEST_F(Form1Test, ActivationMinimisesTheApplicationOnlyUnderASwitch) {
   }
 }
 
-TEST_F(Form1Test, NoSwitchActsOnNothing) {
+TEST_F(MainFormSwitchTest, NoSwitchActsOnNothing) {
   for (const char* first_argument : {"", "-D", "/d", "-dx", "-S"}) {
     SCOPED_TRACE(first_argument);
     program.reset();
@@ -167,10 +171,10 @@ void PrintTo(const UnsavedCloseCase& c, std::ostream* out) {
   *out << c.name;
 }
 
-class UnsavedCloseTest : public Form1Test,
-                         public ::testing::WithParamInterface<UnsavedCloseCase> {};
+class MainFormSwitchUnsavedCloseTest : public Form1Test,
+                                       public ::testing::WithParamInterface<UnsavedCloseCase> {};
 
-TEST_P(UnsavedCloseTest, AnUnattendedStartEndsAfterTheErrorAUsersWindowStays) {
+TEST_P(MainFormSwitchUnsavedCloseTest, AnUnattendedStartEndsAfterTheErrorAUsersWindowStays) {
   const UnsavedCloseCase& c = GetParam();
   argument = c.argument;
   MainForm& f = Create(c.options);
@@ -185,7 +189,7 @@ TEST_P(UnsavedCloseTest, AnUnattendedStartEndsAfterTheErrorAUsersWindowStays) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Cases, UnsavedCloseTest,
+    Cases, MainFormSwitchUnsavedCloseTest,
     ::testing::Values(
         UnsavedCloseCase{"NetworkRunAtItsEnd", "-d", "HoseiMSec=0\r\n", true},
         UnsavedCloseCase{"SimpleCorrection", "-s", "HoseiMSec=1000\r\n", true},

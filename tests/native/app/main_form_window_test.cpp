@@ -14,6 +14,9 @@ namespace {
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 
+// The shared fixture, under this file's name.
+class MainFormWindowTest : public Form1Test {};
+
 constexpr std::uint64_t kHour = 3'600'000;
 
 // --- Creation ---
@@ -29,9 +32,10 @@ void PrintTo(const TrayStartCase& c, std::ostream* out) {
   *out << c.name;
 }
 
-class TrayStartTest : public Form1Test, public ::testing::WithParamInterface<TrayStartCase> {};
+class MainFormWindowTrayStartTest : public Form1Test,
+                                    public ::testing::WithParamInterface<TrayStartCase> {};
 
-TEST_P(TrayStartTest, RelayOrPeriodStartsHiddenInTheTray) {
+TEST_P(MainFormWindowTrayStartTest, RelayOrPeriodStartsHiddenInTheTray) {
   const TrayStartCase& c = GetParam();
   MainForm& f = Create(c.options);
 
@@ -51,14 +55,14 @@ TEST_P(TrayStartTest, RelayOrPeriodStartsHiddenInTheTray) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Cases, TrayStartTest,
+    Cases, MainFormWindowTrayStartTest,
     ::testing::Values(TrayStartCase{"Interactive", "Agent=0\r\nTimer=0\r\n", false, 0},
                       TrayStartCase{"Relay", "Agent=1\r\n", true, 0},
                       TrayStartCase{"Period", "Timer=2\r\n", true, 2 * 3'600'000},
                       TrayStartCase{"NegativePeriod", "Timer=-1\r\n", false, 0}),
     [](const auto& test_case) { return std::string(test_case.param.name); });
 
-TEST_F(Form1Test, StatusLineShowsTheLastSettingInTheDisplayPattern) {
+TEST_F(MainFormWindowTest, StatusLineShowsTheLastSettingInTheDisplayPattern) {
   const struct {
     const char* options;
     const char* status;
@@ -81,7 +85,7 @@ TEST_F(Form1Test, StatusLineShowsTheLastSettingInTheDisplayPattern) {
   }
 }
 
-TEST_F(Form1Test, CreationFindsOwnAddressOrNone) {
+TEST_F(MainFormWindowTest, CreationFindsOwnAddressOrNone) {
   EXPECT_EQ(Create().OwnAddress(), kComputerIp);
 
   // A name that does not resolve: no sender's address equals an empty text.
@@ -90,7 +94,7 @@ TEST_F(Form1Test, CreationFindsOwnAddressOrNone) {
   EXPECT_EQ(Create().OwnAddress(), "");
 }
 
-TEST_F(Form1Test, CreationLeavesTheConnectionBoxOnTheLan) {
+TEST_F(MainFormWindowTest, CreationLeavesTheConnectionBoxOnTheLan) {
   MainForm& f = Create("Entry=MyProvider\r\n");
   EXPECT_EQ(entry_box.Text(), "LAN経由接続");
   EXPECT_THAT(entry_box.Items(), ElementsAre("LAN経由接続"));
@@ -99,7 +103,7 @@ TEST_F(Form1Test, CreationLeavesTheConnectionBoxOnTheLan) {
 
 // --- exit_button and the tray ---
 
-TEST_F(Form1Test, Button2OutsideTrayModeCloses) {
+TEST_F(MainFormWindowTest, Button2OutsideTrayModeCloses) {
   MainForm& f = Create();
   f.OnExitOrHideClick();
   EXPECT_EQ(shell.Count("CloseMainWindow"), 1);
@@ -108,7 +112,7 @@ TEST_F(Form1Test, Button2OutsideTrayModeCloses) {
   EXPECT_TRUE(Running(f.clock_timer()));
 }
 
-TEST_F(Form1Test, Button2ArmsThePeriodicRunWithTheHoursThenSet) {
+TEST_F(MainFormWindowTest, Button2ArmsThePeriodicRunWithTheHoursThenSet) {
   MainForm& f = Create("Timer=2\r\n");
   ASSERT_EQ(timers.DueTime(f.period_timer()), 2 * kHour);
 
@@ -132,7 +136,7 @@ TEST_F(Form1Test, Button2ArmsThePeriodicRunWithTheHoursThenSet) {
   EXPECT_EQ(client_sockets.sent.size(), 1u);
 }
 
-TEST_F(Form1Test, HoursSetToZeroLeaveThePeriodicRunGoing) {
+TEST_F(MainFormWindowTest, HoursSetToZeroLeaveThePeriodicRunGoing) {
   MainForm& f = Create("Timer=1\r\n");
   period_field.SetValue(0);
   f.OnResidentOptionChanged();  // period_field's change
@@ -142,7 +146,7 @@ TEST_F(Form1Test, HoursSetToZeroLeaveThePeriodicRunGoing) {
   EXPECT_EQ(workers.started, 1);
 }
 
-TEST_F(Form1Test, RelayWithoutHoursHidesWithoutPeriodicRun) {
+TEST_F(MainFormWindowTest, RelayWithoutHoursHidesWithoutPeriodicRun) {
   MainForm& f = Create();
   relay_box.SetChecked(true);
   f.OnResidentOptionChanged();
@@ -154,7 +158,7 @@ TEST_F(Form1Test, RelayWithoutHoursHidesWithoutPeriodicRun) {
   EXPECT_FALSE(f.period_timer().Enabled());
 }
 
-TEST_F(Form1Test, PeriodIsClampedToTheLongestTimerInterval) {
+TEST_F(MainFormWindowTest, PeriodIsClampedToTheLongestTimerInterval) {
   const struct {
     int hours;
     std::uint32_t interval;
@@ -174,7 +178,7 @@ TEST_F(Form1Test, PeriodIsClampedToTheLongestTimerInterval) {
   }
 }
 
-TEST_F(Form1Test, TrayIconBringsTheWindowBackOrOpensTheMenu) {
+TEST_F(MainFormWindowTest, TrayIconBringsTheWindowBackOrOpensTheMenu) {
   const struct {
     const char* event;
     void (MainForm::*handler)();
@@ -199,7 +203,7 @@ TEST_F(Form1Test, TrayIconBringsTheWindowBackOrOpensTheMenu) {
   EXPECT_EQ(shell.tray_icons, 1);
 }
 
-TEST_F(Form1Test, ClockComesBackWithTheWindow) {
+TEST_F(MainFormWindowTest, ClockComesBackWithTheWindow) {
   MainForm& f = Create("Agent=1\r\n");
   timers.Advance(100);
   EXPECT_EQ(clock_label.Text(), "0");
@@ -209,7 +213,7 @@ TEST_F(Form1Test, ClockComesBackWithTheWindow) {
 }
 
 // A hidden window's only way back is its icon.
-TEST_F(Form1Test, TrayIconIsAddedAgainWhenTheTaskbarComesBack) {
+TEST_F(MainFormWindowTest, TrayIconIsAddedAgainWhenTheTaskbarComesBack) {
   shell.tray_accepts = false;  // no taskbar yet at log-on
   MainForm& f = Create("Agent=1\r\n");
   EXPECT_FALSE(f.TrayIconShown());
@@ -227,7 +231,7 @@ TEST_F(Form1Test, TrayIconIsAddedAgainWhenTheTaskbarComesBack) {
   EXPECT_EQ(shell.tray_icons, 1);
 }
 
-TEST_F(Form1Test, TrayIconRefusedAtAHideIsTriedAgainAtTheNext) {
+TEST_F(MainFormWindowTest, TrayIconRefusedAtAHideIsTriedAgainAtTheNext) {
   shell.tray_accepts = false;
   MainForm& f = Create();
   relay_box.SetChecked(true);
@@ -243,7 +247,7 @@ TEST_F(Form1Test, TrayIconRefusedAtAHideIsTriedAgainAtTheNext) {
   EXPECT_EQ(shell.Count("AddTrayIcon"), 2);  // not again once it is there
 }
 
-TEST_F(Form1Test, TaskbarCreatedWithoutTrayUseAddsNothing) {
+TEST_F(MainFormWindowTest, TaskbarCreatedWithoutTrayUseAddsNothing) {
   MainForm& f = Create();
   f.TaskbarCreated();
   EXPECT_EQ(shell.Count("AddTrayIcon"), 0);
@@ -251,7 +255,7 @@ TEST_F(Form1Test, TaskbarCreatedWithoutTrayUseAddsNothing) {
   EXPECT_EQ(shell.Count("RemoveTrayIcon"), 0);
 }
 
-TEST_F(Form1Test, DestroyRemovesTheIconAndStopsTheTimers) {
+TEST_F(MainFormWindowTest, DestroyRemovesTheIconAndStopsTheTimers) {
   MainForm& f = Create("Timer=1\r\n");
   f.OnDestroy();
   EXPECT_EQ(shell.Count("RemoveTrayIcon"), 1);
@@ -262,7 +266,7 @@ TEST_F(Form1Test, DestroyRemovesTheIconAndStopsTheTimers) {
 
 // --- Details area and pages ---
 
-TEST_F(Form1Test, Button6OpensTheDetailsAndRefillsTheConnectionBoxOnlyOnce) {
+TEST_F(MainFormWindowTest, Button6OpensTheDetailsAndRefillsTheConnectionBoxOnlyOnce) {
   MainForm& f = Create();
   entry_box.Type("MyProvider");  // no such phone-book entry
 
@@ -286,7 +290,7 @@ TEST_F(Form1Test, Button6OpensTheDetailsAndRefillsTheConnectionBoxOnlyOnce) {
   EXPECT_EQ(entry_box.Text(), "MyProvider");  // not refilled again
 }
 
-TEST_F(Form1Test, Button7SwitchesPagesAndItsCaptionNamesThePageInView) {
+TEST_F(MainFormWindowTest, Button7SwitchesPagesAndItsCaptionNamesThePageInView) {
   MainForm& f = Create();
   f.OnPageClick();
   EXPECT_EQ(page_button.Text(), "状態");
@@ -298,7 +302,7 @@ TEST_F(Form1Test, Button7SwitchesPagesAndItsCaptionNamesThePageInView) {
 
 // --- Menus ---
 
-TEST_F(Form1Test, SystemMenuRunsTheTrayMenuItemWithThatCommand) {
+TEST_F(MainFormWindowTest, SystemMenuRunsTheTrayMenuItemWithThatCommand) {
   const struct {
     int command;
     std::vector<std::string> calls;
@@ -327,7 +331,7 @@ TEST_F(Form1Test, SystemMenuRunsTheTrayMenuItemWithThatCommand) {
   }
 }
 
-TEST_F(Form1Test, TrayMenuShowsTheWindowOrExits) {
+TEST_F(MainFormWindowTest, TrayMenuShowsTheWindowOrExits) {
   MainForm& f = Create("Agent=1\r\n");
   shell.ClearCalls();
   EXPECT_TRUE(f.OnTrayMenuCommand(MainForm::kShowCommand));
@@ -341,7 +345,7 @@ TEST_F(Form1Test, TrayMenuShowsTheWindowOrExits) {
 
 // --- The clock label and its pattern ---
 
-TEST_F(Form1Test, Timer1ShowsTheTimeInTheDisplayPattern) {
+TEST_F(MainFormWindowTest, Timer1ShowsTheTimeInTheDisplayPattern) {
   const struct {
     const char* options;
     const char* label;
@@ -354,7 +358,7 @@ TEST_F(Form1Test, Timer1ShowsTheTimeInTheDisplayPattern) {
     SCOPED_TRACE(c.options);
     program.reset();
     std::filesystem::remove(path);
-    system_clock.SetLocalNow(sync::LocalTime{43'831.5});
+    system_clock.SetLocalNow(calendar::LocalTime{43'831.5});
     Create(c.options);
     system_clock.Advance(250);
     timers.Advance(10);
@@ -364,7 +368,7 @@ TEST_F(Form1Test, Timer1ShowsTheTimeInTheDisplayPattern) {
 
 // The clock label follows the clock at the pattern's own resolution, and takes back its pattern
 // at the next tick after anything else wrote it.
-TEST_F(Form1Test, ClockLabelFollowsTheClockAtThePatternsResolution) {
+TEST_F(MainFormWindowTest, ClockLabelFollowsTheClockAtThePatternsResolution) {
   const struct {
     const char* pattern;
     int advance_ms;
@@ -396,7 +400,7 @@ TEST_F(Form1Test, ClockLabelFollowsTheClockAtThePatternsResolution) {
   EXPECT_EQ(clock_label.Text(), "12:00:01") << "after the run wrote " << written;
 }
 
-TEST_F(Form1Test, PatternDialogStoresTheNewPatternAtOnce) {
+TEST_F(MainFormWindowTest, PatternDialogStoresTheNewPatternAtOnce) {
   MainForm& f = Create("Format=hh:nn\r\n");
   shell.pattern_answer = "yyyy";
   f.OnClockDoubleClick();
@@ -422,23 +426,24 @@ TEST_F(Form1Test, PatternDialogStoresTheNewPatternAtOnce) {
 
 // --- Other handlers ---
 
-TEST_F(Form1Test, FormClickEmptiesTheStatusLineButNotTheLog) {
+TEST_F(MainFormWindowTest, FormClickEmptiesTheStatusLineButNotTheLog) {
   MainForm& f = Create();
   f.OnBackgroundClick();
   EXPECT_EQ(status_bar.Text(), "");
   EXPECT_THAT(log.Lines(), ElementsAre("最終更新日＞不明"));
 }
 
-TEST_F(Form1Test, Button5MakesTheZeroCorrection) {
+TEST_F(MainFormWindowTest, Button5MakesTheZeroCorrection) {
   MainForm& f = Create();
-  system_clock.SetLocalNow(sync::LocalTime{sync::EncodeDateTime({2020, 1, 1, 12, 34, 31, 0})});
+  system_clock.SetLocalNow(
+      calendar::LocalTime{calendar::EncodeDateTime({2020, 1, 1, 12, 34, 31, 0})});
   f.OnZeroCorrectionPress();
   EXPECT_THAT(system_clock.LocalTimeSettings(),
-              ElementsAre(sync::CalendarFields{2020, 1, 1, 12, 35, 0, 0}));
+              ElementsAre(calendar::CalendarFields{2020, 1, 1, 12, 35, 0, 0}));
   EXPECT_TRUE(f.Record().has_last_time);
 }
 
-TEST_F(Form1Test, RelayOptionRunsTheDialUpWatcherOnlyWithEntriesToWatch) {
+TEST_F(MainFormWindowTest, RelayOptionRunsTheDialUpWatcherOnlyWithEntriesToWatch) {
   const struct {
     const char* options;
     bool relay;
@@ -471,7 +476,7 @@ TEST_F(Form1Test, RelayOptionRunsTheDialUpWatcherOnlyWithEntriesToWatch) {
 
 // --- The close ---
 
-TEST_F(Form1Test, CloseQuerySavesTheSettings) {
+TEST_F(MainFormWindowTest, CloseQuerySavesTheSettings) {
   MainForm& f = Create();
   period_field.SetValue(5);
   relay_box.SetChecked(true);
@@ -481,14 +486,14 @@ TEST_F(Form1Test, CloseQuerySavesTheSettings) {
   EXPECT_THAT(shell.errors, IsEmpty());
 }
 
-TEST_F(Form1Test, CloseQueryRefusesTheCloseWhenTheFileCannotBeWritten) {
+TEST_F(MainFormWindowTest, CloseQueryRefusesTheCloseWhenTheFileCannotBeWritten) {
   MainForm& f = Create();
   profile.refuse_writes = true;
   EXPECT_FALSE(f.OnCloseQuery());
   EXPECT_THAT(shell.errors, ElementsAre(path + " に書き込めません"));
 }
 
-TEST_F(Form1Test, EndOfTheLogOnClosesBothEndpointsAndTheWindow) {
+TEST_F(MainFormWindowTest, EndOfTheLogOnClosesBothEndpointsAndTheWindow) {
   MainForm& f = Create();
   ASSERT_EQ(client_sockets.open_sockets, 1);
   ASSERT_EQ(relay_sockets.open_sockets, 1);
@@ -499,7 +504,7 @@ TEST_F(Form1Test, EndOfTheLogOnClosesBothEndpointsAndTheWindow) {
   EXPECT_EQ(shell.calls, (std::vector<std::string>{"CloseMainWindow"}));
 }
 
-TEST_F(Form1Test, EndpointsListenOnTheirPorts) {
+TEST_F(MainFormWindowTest, EndpointsListenOnTheirPorts) {
   MainForm& f = Create();
   EXPECT_EQ(f.client_endpoint().LocalPort(), 8263);
   EXPECT_EQ(f.relay_endpoint().LocalPort(), 123);

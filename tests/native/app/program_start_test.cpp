@@ -6,10 +6,10 @@
 
 #include <string>
 
-#include "app/ini_profile.h"
 #include "app/settings_file.h"
+#include "fakes/temp_folder.h"
+#include "posix/ini_profile.h"
 #include "posix/posix_text_codec.h"
-#include "settings/temp_folder.h"
 
 namespace tempiko::app {
 namespace {
@@ -40,14 +40,14 @@ TEST(ProgramStartTest, OnlyTheNetworkRunLivesForOneRun) {
 }
 
 // The portable profile, counting the reads.
-class CountingProfile final : public IniProfile {
+class CountingProfile final : public posix::IniProfile {
  public:
-  using IniProfile::IniProfile;
+  using posix::IniProfile::IniProfile;
   int reads = 0;
   std::string GetString(std::string_view section, std::string_view key,
                         std::string_view default_value, std::size_t buffer_size) override {
     ++reads;
-    return IniProfile::GetString(section, key, default_value, buffer_size);
+    return posix::IniProfile::GetString(section, key, default_value, buffer_size);
   }
 };
 

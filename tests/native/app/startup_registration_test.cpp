@@ -24,7 +24,7 @@ std::string Repeat(const std::string& piece, int times) {
 
 // --- The link's path, arguments and folder ---
 
-TEST(StartupLinkPath, IsTheFolderAndTheProgramsNameWithLnkWhileItFitsThePathLimit) {
+TEST(StartupRegistrationLinkPathTest, IsTheFolderAndTheProgramsNameWithLnkWhileItFitsThePathLimit) {
   // A folder of 247 units leaves the path at 259, the most the 260-unit buffers hold.
   const std::string fits = "C:\\" + Repeat("a", 244);
   const struct {
@@ -60,7 +60,7 @@ TEST(StartupLinkPath, IsTheFolderAndTheProgramsNameWithLnkWhileItFitsThePathLimi
   }
 }
 
-TEST(StartupLinkPath, ArgumentsAndFolderFollowTheOptionAndTheProgram) {
+TEST(StartupRegistrationLinkPathTest, ArgumentsAndFolderFollowTheOptionAndTheProgram) {
   EXPECT_EQ(ShortcutArguments(0), " -d");
   EXPECT_EQ(ShortcutArguments(1), " -s");
   EXPECT_EQ(ShortcutArguments(-1), " -s");  // no option selected
@@ -73,7 +73,7 @@ TEST(StartupLinkPath, ArgumentsAndFolderFollowTheOptionAndTheProgram) {
 
 // --- 登録 ---
 
-class StartupTest : public Form1Test {
+class StartupRegistrationTest : public Form1Test {
  protected:
   std::string LinkPath() const { return *startup_shell.startup_folder + "\\tempiko.lnk"; }
 
@@ -105,9 +105,10 @@ void PrintTo(const CheckCase& c, std::ostream* out) {
   *out << c.name;
 }
 
-class RegisterChecksTest : public StartupTest, public ::testing::WithParamInterface<CheckCase> {};
+class StartupRegistrationChecksTest : public StartupRegistrationTest,
+                                      public ::testing::WithParamInterface<CheckCase> {};
 
-TEST_P(RegisterChecksTest, TheFirstFailedCheckShowsItsBoxAndWritesNothing) {
+TEST_P(StartupRegistrationChecksTest, TheFirstFailedCheckShowsItsBoxAndWritesNothing) {
   const CheckCase& c = GetParam();
   MainForm& f = Create(c.options + "Entry=ISDN\r\n");
   if (c.entry)
@@ -129,7 +130,7 @@ TEST_P(RegisterChecksTest, TheFirstFailedCheckShowsItsBoxAndWritesNothing) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Cases, RegisterChecksTest,
+    Cases, StartupRegistrationChecksTest,
     ::testing::Values(
         // The connection box holds "LAN経由接続" whatever the file said: an entry all the same.
         CheckCase{"LanEntry", "Start=0\r\n", std::nullopt, nullptr, " -d"},
@@ -172,10 +173,12 @@ void PrintTo(const LastTimeCase& c, std::ostream* out) {
   *out << c.name;
 }
 
-class LastTimeTest : public StartupTest, public ::testing::WithParamInterface<LastTimeCase> {};
+class StartupRegistrationLastTimeTest : public StartupRegistrationTest,
+                                        public ::testing::WithParamInterface<LastTimeCase> {};
 
 // With no LastTime in the file at start, only a zero correction made in this run counts.
-TEST_P(LastTimeTest, OnlyAZeroCorrectionInThisRunMakesTheSimpleCorrectionRegistrable) {
+TEST_P(StartupRegistrationLastTimeTest,
+       OnlyAZeroCorrectionInThisRunMakesTheSimpleCorrectionRegistrable) {
   const LastTimeCase& c = GetParam();
   MainForm& f = Create("Start=1\r\nHoseiMSec=1000\r\n");
   switch (c.earlier) {
@@ -206,7 +209,7 @@ TEST_P(LastTimeTest, OnlyAZeroCorrectionInThisRunMakesTheSimpleCorrectionRegistr
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Cases, LastTimeTest,
+    Cases, StartupRegistrationLastTimeTest,
     ::testing::Values(LastTimeCase{"Nothing", EarlierInThisRun::kNothing, false},
                       LastTimeCase{"ZeroCorrection", EarlierInThisRun::kZeroCorrection, true},
                       LastTimeCase{"ZeroCorrectionTheSystemRefused",
@@ -215,7 +218,7 @@ INSTANTIATE_TEST_SUITE_P(
                                    false}),
     [](const auto& test_case) { return std::string(test_case.param.name); });
 
-TEST_F(StartupTest, RegisteringAgainReplacesTheLinkWithTheOptionNowSet) {
+TEST_F(StartupRegistrationTest, RegisteringAgainReplacesTheLinkWithTheOptionNowSet) {
   MainForm& f = Create();
   f.OnRegisterClick();
   ExpectRegistered(" -d");
@@ -229,7 +232,7 @@ TEST_F(StartupTest, RegisteringAgainReplacesTheLinkWithTheOptionNowSet) {
   EXPECT_EQ(startup_shell.saves, 2);
 }
 
-TEST_F(StartupTest, ALinkThatCannotBeSavedIsReportedOnTheStatusBar) {
+TEST_F(StartupRegistrationTest, ALinkThatCannotBeSavedIsReportedOnTheStatusBar) {
   MainForm& f = Create();
   startup_shell.save_fails = true;
   const std::vector<std::string> log_before = log.Lines();
@@ -240,7 +243,7 @@ TEST_F(StartupTest, ALinkThatCannotBeSavedIsReportedOnTheStatusBar) {
   EXPECT_THAT(startup_shell.links, IsEmpty());
 }
 
-TEST_F(StartupTest, NoLinkObjectIsAnErrorWithTheSystemsText) {
+TEST_F(StartupRegistrationTest, NoLinkObjectIsAnErrorWithTheSystemsText) {
   MainForm& f = Create();
   startup_shell.link_object_failure = "クラスが登録されていません";
   const std::string status_before = status_bar.Text();
@@ -254,7 +257,7 @@ TEST_F(StartupTest, NoLinkObjectIsAnErrorWithTheSystemsText) {
   EXPECT_THAT(startup_shell.links, IsEmpty());
 }
 
-TEST_F(StartupTest, AStartupFolderThatCannotBeFoundWritesAndDeletesNothing) {
+TEST_F(StartupRegistrationTest, AStartupFolderThatCannotBeFoundWritesAndDeletesNothing) {
   const struct {
     const char* name;
     std::optional<std::string> folder;
@@ -285,7 +288,7 @@ TEST_F(StartupTest, AStartupFolderThatCannotBeFoundWritesAndDeletesNothing) {
 
 // --- 削除 ---
 
-TEST_F(StartupTest, DeletingSaysSoOrEmptiesTheStatusBarWhenThereWasNoLink) {
+TEST_F(StartupRegistrationTest, DeletingSaysSoOrEmptiesTheStatusBarWhenThereWasNoLink) {
   MainForm& f = Create();
   f.OnRegisterClick();
   startup_shell.links["C:\\other.lnk"] = {};  // not ours: stays

@@ -4,7 +4,7 @@
 #include <mutex>
 #include <vector>
 
-#include "sync/date_time.h"
+#include "calendar/date_time.h"
 #include "sync/system_clock.h"
 
 namespace tempiko::fakes {
@@ -17,26 +17,26 @@ class FakeClock : public sync::SystemClock {
  public:
   static constexpr double kJapanShift = 0.375;  // nine hours
 
-  sync::LocalTime LocalNow() override {
+  calendar::LocalTime LocalNow() override {
     std::lock_guard lock(mutex_);
-    const sync::LocalTime reading = local_now_;
+    const calendar::LocalTime reading = local_now_;
     local_now_ = local_now_ + step_per_reading_;
     return reading;
   }
-  double ZoneShift(sync::LocalTime /*local*/) override {
+  double ZoneShift(calendar::LocalTime /*local*/) override {
     std::lock_guard lock(mutex_);
     return zone_shift_;
   }
 
   // Records the setting; answers the error the test chose (0: accepted). The readings do not
   // move: the test decides what the clock reads afterwards.
-  int SetSystemTime(const sync::CalendarFields& utc) override {
+  int SetSystemTime(const calendar::CalendarFields& utc) override {
     std::lock_guard lock(mutex_);
     system_time_settings_.push_back(utc);
-    utc_at_settings_.push_back(sync::UtcTime{local_now_.value - zone_shift_});
+    utc_at_settings_.push_back(calendar::UtcTime{local_now_.value - zone_shift_});
     return set_error_;
   }
-  int SetLocalTime(const sync::CalendarFields& local) override {
+  int SetLocalTime(const calendar::CalendarFields& local) override {
     std::lock_guard lock(mutex_);
     local_time_settings_.push_back(local);
     return set_error_;
@@ -45,21 +45,21 @@ class FakeClock : public sync::SystemClock {
     std::lock_guard lock(mutex_);
     set_error_ = error;
   }
-  std::vector<sync::CalendarFields> SystemTimeSettings() {
+  std::vector<calendar::CalendarFields> SystemTimeSettings() {
     std::lock_guard lock(mutex_);
     return system_time_settings_;
   }
   // The clock's UTC reading at each SetSystemTime.
-  std::vector<sync::UtcTime> UtcAtSystemTimeSettings() {
+  std::vector<calendar::UtcTime> UtcAtSystemTimeSettings() {
     std::lock_guard lock(mutex_);
     return utc_at_settings_;
   }
-  std::vector<sync::CalendarFields> LocalTimeSettings() {
+  std::vector<calendar::CalendarFields> LocalTimeSettings() {
     std::lock_guard lock(mutex_);
     return local_time_settings_;
   }
 
-  void SetLocalNow(sync::LocalTime local) {
+  void SetLocalNow(calendar::LocalTime local) {
     std::lock_guard lock(mutex_);
     local_now_ = local;
   }
@@ -67,7 +67,7 @@ class FakeClock : public sync::SystemClock {
   // clock moves between two readings.
   void SetStepPerReading(double milliseconds) {
     std::lock_guard lock(mutex_);
-    step_per_reading_ = milliseconds / sync::kMillisecondsPerDay;
+    step_per_reading_ = milliseconds / calendar::kMillisecondsPerDay;
   }
   void SetZoneShift(double shift) {
     std::lock_guard lock(mutex_);
@@ -77,18 +77,18 @@ class FakeClock : public sync::SystemClock {
   // Lets time pass: the local clock moves on.
   void Advance(std::uint32_t milliseconds) {
     std::lock_guard lock(mutex_);
-    local_now_ = local_now_ + milliseconds / sync::kMillisecondsPerDay;
+    local_now_ = local_now_ + milliseconds / calendar::kMillisecondsPerDay;
   }
 
  protected:
   std::mutex mutex_;
-  sync::LocalTime local_now_{43'831.5};  // 2020-01-01 12:00:00 local
-  sync::DateTime step_per_reading_ = 0;
+  calendar::LocalTime local_now_{43'831.5};  // 2020-01-01 12:00:00 local
+  calendar::DateTime step_per_reading_ = 0;
   double zone_shift_ = kJapanShift;
   int set_error_ = 0;
-  std::vector<sync::CalendarFields> system_time_settings_;
-  std::vector<sync::UtcTime> utc_at_settings_;
-  std::vector<sync::CalendarFields> local_time_settings_;
+  std::vector<calendar::CalendarFields> system_time_settings_;
+  std::vector<calendar::UtcTime> utc_at_settings_;
+  std::vector<calendar::CalendarFields> local_time_settings_;
 };
 
 }  // namespace tempiko::fakes

@@ -15,11 +15,11 @@
 #include <string>
 #include <vector>
 
-#include "sync/remote_access.h"
+#include "dialup/remote_access.h"
 
 namespace tempiko::fakes {
 
-class FakeRemoteAccess final : public sync::RemoteAccess {
+class FakeRemoteAccess final : public dialup::RemoteAccess {
  public:
   // What an entry's saved dial parameters hold. (Every field has a default, so that a test may
   // name only those it needs.)
@@ -35,13 +35,13 @@ class FakeRemoteAccess final : public sync::RemoteAccess {
   // How a dial of an entry ends.
   struct DialOutcome {
     int result = 0;
-    sync::ConnectionHandle handle = 0;  // 0: a fresh handle when the dial succeeds, else none
-    int queries_until_connected = 0;    // status queries that read "not connected" first
+    dialup::ConnectionHandle handle = 0;  // 0: a fresh handle when the dial succeeds, else none
+    int queries_until_connected = 0;      // status queries that read "not connected" first
   };
 
   // The phone-book; nullopt: listing it fails.
   std::optional<std::vector<std::string>> entries = std::vector<std::string>{};
-  std::vector<sync::ActiveConnection> connections;
+  std::vector<dialup::ActiveConnection> connections;
   // Entries without saved parameters answer kEntryNotFound, as a name unknown to the
   // phone-book does.
   std::map<std::string, SavedParameters> saved;
@@ -49,7 +49,7 @@ class FakeRemoteAccess final : public sync::RemoteAccess {
   std::map<std::string, DialOutcome> dial_outcomes;
   // A handle named here reads "not connected" this many more times before it reads
   // "connected". Any other handle reads "connected" while it is among `connections`.
-  std::map<sync::ConnectionHandle, int> queries_until_connected;
+  std::map<dialup::ConnectionHandle, int> queries_until_connected;
   // Codes without a text answer an empty text.
   std::map<int, std::string> error_texts;
 
@@ -57,23 +57,23 @@ class FakeRemoteAccess final : public sync::RemoteAccess {
   // "HangUp <handle>", "ErrorText <code>", in the order of the calls.
   std::vector<std::string> calls;
   // What each dial was handed.
-  std::vector<sync::DialParameters> dialled;
+  std::vector<dialup::DialParameters> dialled;
 
   std::optional<std::vector<std::string>> Entries() override {
     calls.push_back("Entries");
     return entries;
   }
 
-  std::vector<sync::ActiveConnection> Connections() override {
+  std::vector<dialup::ActiveConnection> Connections() override {
     calls.push_back("Connections");
     return connections;
   }
 
-  int GetDialParameters(sync::DialParameters& params) override {
+  int GetDialParameters(dialup::DialParameters& params) override {
     calls.push_back("GetDialParameters " + params.entry_name);
     const auto found = saved.find(params.entry_name);
     if (found == saved.end())
-      return sync::kEntryNotFound;
+      return dialup::kEntryNotFound;
     const SavedParameters& entry = found->second;
     if (entry.result != 0)
       return entry.result;
@@ -86,7 +86,7 @@ class FakeRemoteAccess final : public sync::RemoteAccess {
     return 0;
   }
 
-  int Dial(sync::DialParameters& params, sync::ConnectionHandle& handle) override {
+  int Dial(dialup::DialParameters& params, dialup::ConnectionHandle& handle) override {
     calls.push_back("Dial " + params.entry_name);
     dialled.push_back(params);
     DialOutcome outcome;
@@ -101,7 +101,7 @@ class FakeRemoteAccess final : public sync::RemoteAccess {
     return outcome.result;
   }
 
-  bool Connected(sync::ConnectionHandle handle) override {
+  bool Connected(dialup::ConnectionHandle handle) override {
     calls.push_back("Connected " + std::to_string(handle));
     if (const auto found = queries_until_connected.find(handle);
         found != queries_until_connected.end() && found->second > 0) {
@@ -112,7 +112,7 @@ class FakeRemoteAccess final : public sync::RemoteAccess {
                        [handle](const auto& connection) { return connection.handle == handle; });
   }
 
-  void HangUp(sync::ConnectionHandle handle) override {
+  void HangUp(dialup::ConnectionHandle handle) override {
     calls.push_back("HangUp " + std::to_string(handle));
     std::erase_if(connections,
                   [handle](const auto& connection) { return connection.handle == handle; });
@@ -125,7 +125,7 @@ class FakeRemoteAccess final : public sync::RemoteAccess {
   }
 
  private:
-  sync::ConnectionHandle next_handle_ = 0x100;
+  dialup::ConnectionHandle next_handle_ = 0x100;
 };
 
 }  // namespace tempiko::fakes

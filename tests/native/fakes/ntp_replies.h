@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "sync/date_time.h"
+#include "calendar/date_time.h"
 #include "sync/ntp_message.h"
 
 namespace tempiko::fakes {
@@ -21,17 +21,18 @@ struct NtpReplyFields {
   std::uint8_t precision = 0xEC;  // -20
   std::array<std::uint8_t, 4> reference_id{};
   // A value of 0 leaves the field's eight bytes zero.
-  sync::UtcTime reference{};
-  sync::UtcTime originate{};
-  sync::UtcTime receive{};
-  sync::UtcTime transmit{};
+  calendar::UtcTime reference{};
+  calendar::UtcTime originate{};
+  calendar::UtcTime receive{};
+  calendar::UtcTime transmit{};
 };
 
 // Writes the value, rounded to the millisecond, as an NTP timestamp: the fraction is truncated
 // to units of 2^-32 s, which converts back to the same millisecond.
-inline void PutNtpTimestamp(sync::MessageBuffer& message, std::size_t offset, sync::UtcTime utc) {
+inline void PutNtpTimestamp(sync::MessageBuffer& message, std::size_t offset,
+                            calendar::UtcTime utc) {
   constexpr std::int64_t kMsFrom1900To1899 = 2 * 86'400'000LL;
-  const std::int64_t ms = sync::ToMilliseconds(utc.value) - kMsFrom1900To1899;
+  const std::int64_t ms = calendar::ToMilliseconds(utc.value) - kMsFrom1900To1899;
   const auto seconds = static_cast<std::uint32_t>(ms / 1000);
   const auto fraction =
       static_cast<std::uint32_t>((static_cast<std::uint64_t>(ms % 1000) << 32) / 1000);
@@ -52,7 +53,7 @@ inline sync::MessageBuffer BuildNtpReply(const NtpReplyFields& fields) {
   for (std::size_t i = 0; i < fields.reference_id.size(); ++i) {
     message[sync::ntp_field::kReferenceId + i] = fields.reference_id[i];
   }
-  const std::array<std::pair<std::size_t, sync::UtcTime>, 4> stamps = {{
+  const std::array<std::pair<std::size_t, calendar::UtcTime>, 4> stamps = {{
       {sync::ntp_field::kReferenceTimestamp, fields.reference},
       {sync::ntp_field::kOriginateTimestamp, fields.originate},
       {sync::ntp_field::kReceiveTimestamp, fields.receive},

@@ -5,11 +5,11 @@
 
 #include <ostream>
 
-#include "sync/locale.h"
+#include "calendar/locale.h"
 
 namespace tempiko::fakes {
 
-inline sync::Locale EnglishNames(sync::Locale locale) {
+inline calendar::Locale EnglishNames(calendar::Locale locale) {
   locale.short_month_names = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
                               "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
   locale.long_month_names = {"January", "February", "March",     "April",   "May",      "June",
@@ -33,8 +33,8 @@ struct RegionalFormats {
   bool english_names = false;
 };
 
-inline sync::Locale MakeLocale(const RegionalFormats& formats) {
-  sync::Locale locale = sync::Locale::Japanese();
+inline calendar::Locale MakeLocale(const RegionalFormats& formats) {
+  calendar::Locale locale = calendar::Locale::Japanese();
   if (formats.english_names)
     locale = EnglishNames(locale);
   locale.short_date_format = formats.short_date;

@@ -12,7 +12,7 @@ namespace {
 
 using fakes::MakeAddress;
 
-TEST(FormatAddressTest, WritesEachByteInDecimal) {
+TEST(Ipv4AddressFormatTest, WritesEachByteInDecimal) {
   const struct {
     Ipv4Address address;
     const char* text;

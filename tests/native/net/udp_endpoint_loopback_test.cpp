@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
+#include "fakes/udp_test_support.h"
 #include "net/udp_endpoint.h"
 #include "posix/posix_event_loop.h"
 #include "posix/posix_socket_layer.h"
-#include "udp_test_support.h"
 
 namespace tempiko::net {
 namespace {
@@ -40,7 +40,7 @@ Ipv4Address Loopback() {
   return htonl(INADDR_LOOPBACK);
 }
 
-class NmudpLoopbackTest : public ::testing::Test {
+class UdpEndpointLoopbackTest : public ::testing::Test {
  protected:
   // An endpoint listening on a free port that records what it receives in `received`.
   std::unique_ptr<UdpEndpoint> MakeReceiver() {
@@ -68,7 +68,7 @@ class NmudpLoopbackTest : public ::testing::Test {
   ArrivalClock clock = [this] { return static_cast<double>(++clock_readings); };
 };
 
-TEST_F(NmudpLoopbackTest, TwoDatagramsBackToBackGiveTwoEventsWithOwnContents) {
+TEST_F(UdpEndpointLoopbackTest, TwoDatagramsBackToBackGiveTwoEventsWithOwnContents) {
   auto endpoint = MakeReceiver();
   const BoundSocket peer(htonl(INADDR_LOOPBACK));
   const auto port = static_cast<std::uint16_t>(endpoint->LocalPort());
@@ -93,7 +93,7 @@ TEST_F(NmudpLoopbackTest, TwoDatagramsBackToBackGiveTwoEventsWithOwnContents) {
   EXPECT_EQ(received[1].handled, 4.0);
 }
 
-TEST_F(NmudpLoopbackTest, DatagramTooLargeForReceiveAreaIsTakenAndReportedFailed) {
+TEST_F(UdpEndpointLoopbackTest, DatagramTooLargeForReceiveAreaIsTakenAndReportedFailed) {
   auto endpoint = MakeReceiver();
   const BoundSocket peer(htonl(INADDR_LOOPBACK));
   const auto port = static_cast<std::uint16_t>(endpoint->LocalPort());
@@ -108,7 +108,7 @@ TEST_F(NmudpLoopbackTest, DatagramTooLargeForReceiveAreaIsTakenAndReportedFailed
   EXPECT_EQ(received[1].bytes, Bytes(UdpEndpoint::kReceiveAreaSize, 0x22));
 }
 
-TEST_F(NmudpLoopbackTest, PortHeldByAnotherSocketLeavesEndpointSilentlyDeaf) {
+TEST_F(UdpEndpointLoopbackTest, PortHeldByAnotherSocketLeavesEndpointSilentlyDeaf) {
   const BoundSocket holder(htonl(INADDR_ANY));
   UdpEndpoint endpoint(MakeSocketLayerFactory(loop), clock);
   int events = 0;
@@ -130,7 +130,7 @@ TEST_F(NmudpLoopbackTest, PortHeldByAnotherSocketLeavesEndpointSilentlyDeaf) {
   EXPECT_EQ(holder.Receive(), Bytes{7});
 }
 
-TEST_F(NmudpLoopbackTest, SendingToAnAddressTellsTheDepartureAndDelivers) {
+TEST_F(UdpEndpointLoopbackTest, SendingToAnAddressTellsTheDepartureAndDelivers) {
   auto receiver = MakeReceiver();
   UdpEndpoint sender(MakeSocketLayerFactory(loop), clock);
   sender.SetLocalPort(FreePort());

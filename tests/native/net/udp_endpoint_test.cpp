@@ -27,7 +27,7 @@ using ::testing::IsEmpty;
 
 using Bytes = std::vector<std::uint8_t>;
 
-class NmudpTest : public ::testing::Test {
+class UdpEndpointTest : public ::testing::Test {
  protected:
   // Created and listening on `port`, as the main window leaves it; the call record starts
   // empty.
@@ -70,7 +70,7 @@ std::optional<std::string> FailureOf(Action action) {
 
 // --- Creation, socket replacement, destruction ---
 
-TEST_F(NmudpTest, CreationStartsLibraryAndMakesUnboundSocketWithDontLinger) {
+TEST_F(UdpEndpointTest, CreationStartsLibraryAndMakesUnboundSocketWithDontLinger) {
   UdpEndpoint endpoint(sockets.Factory(), arrival_clock);
 
   EXPECT_THAT(sockets.calls, ElementsAre("startup", "socket 1", "dontlinger 1"));
@@ -90,9 +90,10 @@ void PrintTo(const CreationCase& c, std::ostream* out) {
   *out << c.name;
 }
 
-class NmudpCreationTest : public NmudpTest, public ::testing::WithParamInterface<CreationCase> {};
+class UdpEndpointCreationTest : public UdpEndpointTest,
+                                public ::testing::WithParamInterface<CreationCase> {};
 
-TEST_P(NmudpCreationTest, FailuresOfStartupAndSocket) {
+TEST_P(UdpEndpointCreationTest, FailuresOfStartupAndSocket) {
   const CreationCase& c = GetParam();
   if (c.startup_error != 0) {
     sockets.startup_errors.push_back(c.startup_error);
@@ -114,7 +115,7 @@ TEST_P(NmudpCreationTest, FailuresOfStartupAndSocket) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Cases, NmudpCreationTest,
+    Cases, UdpEndpointCreationTest,
     ::testing::Values(
         CreationCase{"StartupRefused", 10091, 0, {"startup"}, "Unknown Error No. 10091"},
         // A tolerated start-up failure creates no socket, and nothing fails.
@@ -132,7 +133,7 @@ INSTANTIATE_TEST_SUITE_P(
                      std::nullopt}),
     [](const auto& test_case) { return std::string(test_case.param.name); });
 
-TEST_F(NmudpTest, SettingLocalPortReplacesSocketWithoutDontLingerAndListens) {
+TEST_F(UdpEndpointTest, SettingLocalPortReplacesSocketWithoutDontLingerAndListens) {
   UdpEndpoint endpoint(sockets.Factory(), arrival_clock);
   sockets.calls.clear();
 
@@ -143,7 +144,7 @@ TEST_F(NmudpTest, SettingLocalPortReplacesSocketWithoutDontLingerAndListens) {
   EXPECT_EQ(endpoint.LocalPort(), 8263);
 }
 
-TEST_F(NmudpTest, SettingLocalPortTwiceLeavesOneSocketOnSecondPort) {
+TEST_F(UdpEndpointTest, SettingLocalPortTwiceLeavesOneSocketOnSecondPort) {
   UdpEndpoint endpoint(sockets.Factory(), arrival_clock);
   endpoint.SetLocalPort(8263);
   endpoint.SetLocalPort(123);
@@ -156,7 +157,7 @@ TEST_F(NmudpTest, SettingLocalPortTwiceLeavesOneSocketOnSecondPort) {
   EXPECT_EQ(endpoint.LocalPort(), 123);
 }
 
-TEST_F(NmudpTest, LocalPortUsesOnlyItsLowSixteenBits) {
+TEST_F(UdpEndpointTest, LocalPortUsesOnlyItsLowSixteenBits) {
   UdpEndpoint endpoint(sockets.Factory(), arrival_clock);
   endpoint.SetLocalPort(0x10000 + 8263);
 
@@ -164,7 +165,7 @@ TEST_F(NmudpTest, LocalPortUsesOnlyItsLowSixteenBits) {
   EXPECT_THAT(sockets.CallsStartingWith("bind"), ElementsAre("bind 2 0.0.0.0:8263"));
 }
 
-TEST_F(NmudpTest, FailedReplacementKeepsOldPortAndEndsLibraryUse) {
+TEST_F(UdpEndpointTest, FailedReplacementKeepsOldPortAndEndsLibraryUse) {
   auto endpoint = MakeListening(8263);
   sockets.socket_errors.push_back(10055);
 
@@ -180,13 +181,13 @@ TEST_F(NmudpTest, FailedReplacementKeepsOldPortAndEndsLibraryUse) {
   EXPECT_THAT(sockets.CallsStartingWith("close"), IsEmpty());
 }
 
-TEST_F(NmudpTest, DestroyEndsLibraryUseOnceWithoutClosingSocket) {
+TEST_F(UdpEndpointTest, DestroyEndsLibraryUseOnceWithoutClosingSocket) {
   auto endpoint = MakeListening();
   endpoint.reset();
   EXPECT_THAT(sockets.calls, ElementsAre("cleanup"));
 }
 
-TEST_F(NmudpTest, CloseClosesSocketOnceAndStopsNotifications) {
+TEST_F(UdpEndpointTest, CloseClosesSocketOnceAndStopsNotifications) {
   auto endpoint = MakeListening();
   sockets.incoming.push_back({Bytes{1}});
 
@@ -208,9 +209,10 @@ void PrintTo(const ToleranceCase& c, std::ostream* out) {
   *out << "error " << c.error;
 }
 
-class NmudpToleranceTest : public NmudpTest, public ::testing::WithParamInterface<ToleranceCase> {};
+class UdpEndpointToleranceTest : public UdpEndpointTest,
+                                 public ::testing::WithParamInterface<ToleranceCase> {};
 
-TEST_P(NmudpToleranceTest, SocketErrorPassesOnlyWhenItContainsEveryBitOf10035) {
+TEST_P(UdpEndpointToleranceTest, SocketErrorPassesOnlyWhenItContainsEveryBitOf10035) {
   UdpEndpoint endpoint(sockets.Factory(), arrival_clock);
   sockets.socket_errors.push_back(GetParam().error);
   sockets.calls.clear();
@@ -225,7 +227,7 @@ TEST_P(NmudpToleranceTest, SocketErrorPassesOnlyWhenItContainsEveryBitOf10035) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Codes, NmudpToleranceTest,
+INSTANTIATE_TEST_SUITE_P(Codes, UdpEndpointToleranceTest,
                          ::testing::Values(ToleranceCase{10035, std::nullopt},
                                            ToleranceCase{10039, std::nullopt},
                                            ToleranceCase{10043, std::nullopt},
@@ -247,9 +249,10 @@ void PrintTo(const StatusCase& c, std::ostream* out) {
   *out << "level " << c.report_level;
 }
 
-class NmudpStatusTest : public NmudpTest, public ::testing::WithParamInterface<StatusCase> {};
+class UdpEndpointStatusTest : public UdpEndpointTest,
+                              public ::testing::WithParamInterface<StatusCase> {};
 
-TEST_P(NmudpStatusTest, ReportLevelFiltersStatusTexts) {
+TEST_P(UdpEndpointStatusTest, ReportLevelFiltersStatusTexts) {
   auto endpoint = MakeListening();
   endpoint->ReportLevel = GetParam().report_level;
   RecordStatus(*endpoint);
@@ -263,7 +266,7 @@ TEST_P(NmudpStatusTest, ReportLevelFiltersStatusTexts) {
 
 // "Initializing Winsock" (level 8) cannot be seen: creation resets ReportLevel to 1 before it.
 INSTANTIATE_TEST_SUITE_P(
-    Levels, NmudpStatusTest,
+    Levels, UdpEndpointStatusTest,
     ::testing::Values(
         StatusCase{1, {}}, StatusCase{2, {"Sending Data"}},
         StatusCase{8, {"Looking Up Error MessageUnknown Error No. 10048", "Sending Data"}},
@@ -271,7 +274,7 @@ INSTANTIATE_TEST_SUITE_P(
                    {"Checking Error In Error Manager",
                     "Looking Up Error MessageUnknown Error No. 10048", "Sending Data"}}));
 
-TEST_F(NmudpTest, ToleratedErrorReportsOnlyTheCheck) {
+TEST_F(UdpEndpointTest, ToleratedErrorReportsOnlyTheCheck) {
   auto endpoint = MakeListening();
   endpoint->ReportLevel = 16;
   RecordStatus(*endpoint);
@@ -284,7 +287,7 @@ TEST_F(NmudpTest, ToleratedErrorReportsOnlyTheCheck) {
 
 // --- Sending ---
 
-TEST_F(NmudpTest, SendsTheWholeDatagramToTheAddressAndPort) {
+TEST_F(UdpEndpointTest, SendsTheWholeDatagramToTheAddressAndPort) {
   auto endpoint = MakeListening();
   Bytes message(48, 0);
   message[0] = 0x23;
@@ -301,7 +304,7 @@ TEST_F(NmudpTest, SendsTheWholeDatagramToTheAddressAndPort) {
 
 // The departure is the layer's clock reading before the hand-over, and it is told before the
 // datagram leaves: a reply handled meanwhile finds it already known.
-TEST_F(NmudpTest, DepartureIsToldBeforeTheDatagramLeaves) {
+TEST_F(UdpEndpointTest, DepartureIsToldBeforeTheDatagramLeaves) {
   auto endpoint = MakeListening();
   std::vector<double> told;
   std::vector<double> told_when_it_left;
@@ -314,7 +317,7 @@ TEST_F(NmudpTest, DepartureIsToldBeforeTheDatagramLeaves) {
   EXPECT_EQ(told_when_it_left, told);
 }
 
-TEST_F(NmudpTest, FailedSendStillTellsItsDeparture) {
+TEST_F(UdpEndpointTest, FailedSendStillTellsItsDeparture) {
   auto endpoint = MakeListening();
   sockets.send_error = 10065;
   int departures = 0;
@@ -336,11 +339,11 @@ void PrintTo(const RefusedSendCase& c, std::ostream* out) {
   *out << c.name;
 }
 
-class NmudpRefusedSendTest : public NmudpTest,
-                             public ::testing::WithParamInterface<RefusedSendCase> {};
+class UdpEndpointRefusedSendTest : public UdpEndpointTest,
+                                   public ::testing::WithParamInterface<RefusedSendCase> {};
 
 // Refused before anything reaches the layer, and before any departure is told.
-TEST_P(NmudpRefusedSendTest, SendsNothingAndTellsNothing) {
+TEST_P(UdpEndpointRefusedSendTest, SendsNothingAndTellsNothing) {
   const RefusedSendCase& c = GetParam();
   auto endpoint = MakeListening();
   endpoint->ReportLevel = 16;
@@ -360,7 +363,7 @@ TEST_P(NmudpRefusedSendTest, SendsNothingAndTellsNothing) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Cases, NmudpRefusedSendTest,
+    Cases, UdpEndpointRefusedSendTest,
     ::testing::Values(RefusedSendCase{"EmptyDatagram", 0, MakeAddress(192, 0, 2, 7),
                                       "Invalid buffer", false},
                       RefusedSendCase{"NullRemoteAddress", 48, 0, "Null Remote Address", true}),
@@ -369,13 +372,13 @@ INSTANTIATE_TEST_SUITE_P(
 // --- Receiving ---
 
 // The layer is the one that can drop the others before they cost the window thread anything.
-TEST_F(NmudpTest, TheAwaitedSenderIsHandedToTheLayer) {
+TEST_F(UdpEndpointTest, TheAwaitedSenderIsHandedToTheLayer) {
   auto endpoint = MakeListening();
   endpoint->Await({MakeAddress(192, 0, 2, 10), 123});
   EXPECT_THAT(sockets.calls, ElementsAre("await 2 192.0.2.10:123"));
 }
 
-TEST_F(NmudpTest, DeliversEachDatagramWithSenderArrivalAndOwnContents) {
+TEST_F(UdpEndpointTest, DeliversEachDatagramWithSenderArrivalAndOwnContents) {
   auto endpoint = MakeListening();
   // The first was taken from the socket earlier than its handler runs (a layer that receives
   // on a thread of its own); the second is stamped by the layer with the endpoint's clock.
@@ -416,7 +419,7 @@ TEST_F(NmudpTest, DeliversEachDatagramWithSenderArrivalAndOwnContents) {
   EXPECT_EQ(received[1].read, (Bytes{4, 5}));
 }
 
-TEST_F(NmudpTest, DatagramWithoutListenerIsConsumedAndLost) {
+TEST_F(UdpEndpointTest, DatagramWithoutListenerIsConsumedAndLost) {
   auto endpoint = MakeListening();
   sockets.incoming.push_back({Bytes{1, 2, 3}});
 
@@ -442,9 +445,10 @@ void PrintTo(const ReadCase& c, std::ostream* out) {
   *out << c.name;
 }
 
-class NmudpReadTest : public NmudpTest, public ::testing::WithParamInterface<ReadCase> {};
+class UdpEndpointReadTest : public UdpEndpointTest,
+                            public ::testing::WithParamInterface<ReadCase> {};
 
-TEST_P(NmudpReadTest, ReadDatagramNeverWritesPastDestination) {
+TEST_P(UdpEndpointReadTest, ReadDatagramNeverWritesPastDestination) {
   const ReadCase& c = GetParam();
   auto endpoint = MakeListening();
   Bytes datagram(c.datagram_size);
@@ -475,14 +479,14 @@ TEST_P(NmudpReadTest, ReadDatagramNeverWritesPastDestination) {
                           [](std::uint8_t byte) { return byte == kGuard; }));
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, NmudpReadTest,
+INSTANTIATE_TEST_SUITE_P(Cases, UdpEndpointReadTest,
                          ::testing::Values(ReadCase{"FitsDestination", 48, 50, 48, 48},
                                            ReadCase{"LargerThanDestination", 2048, 50, 2048, 50},
                                            ReadCase{"LargerThanReceiveArea", 2049, 50, -1, -1},
                                            ReadCase{"Empty", 0, 50, 0, 0}),
                          [](const auto& test_case) { return std::string(test_case.param.name); });
 
-TEST_F(NmudpTest, NotificationsBeforeCreationCompletedAreIgnored) {
+TEST_F(UdpEndpointTest, NotificationsBeforeCreationCompletedAreIgnored) {
   sockets.incoming.push_back({Bytes{1}});
   sockets.during_startup = [&] { sockets.events->OnReadable(); };
 

@@ -10,8 +10,8 @@ namespace {
 
 using fakes::FakeClock;
 
-constexpr LocalTime kBaseTime{43'831.5};  // 2020-01-01 12:00:00 local
-constexpr DateTime kOneMs = 1 / kMillisecondsPerDay;
+constexpr calendar::LocalTime kBaseTime{43'831.5};  // 2020-01-01 12:00:00 local
+constexpr calendar::DateTime kOneMs = 1 / calendar::kMillisecondsPerDay;
 
 class ClockReaderTest : public ::testing::Test {
  protected:
@@ -23,8 +23,8 @@ TEST_F(ClockReaderTest, ClockNowIsTheSystemsLocalReadingEveryTime) {
   clock_.SetLocalNow(kBaseTime);
   EXPECT_EQ(reader_.ClockNow(), kBaseTime);
 
-  clock_.SetLocalNow(kBaseTime + 3.0 / kSecondsPerDay);  // the clock was just set
-  EXPECT_EQ(reader_.ClockNow(), kBaseTime + 3.0 / kSecondsPerDay);
+  clock_.SetLocalNow(kBaseTime + 3.0 / calendar::kSecondsPerDay);  // the clock was just set
+  EXPECT_EQ(reader_.ClockNow(), kBaseTime + 3.0 / calendar::kSecondsPerDay);
 }
 
 TEST_F(ClockReaderTest, UtcNowTakesTheZoneShiftAwayFromTheClockReading) {
@@ -38,7 +38,7 @@ TEST_F(ClockReaderTest, UtcNowTakesTheZoneShiftAwayFromTheClockReading) {
 
 class ZoneClock : public FakeClock {
  public:
-  MOCK_METHOD(double, ZoneShift, (LocalTime local), (override));
+  MOCK_METHOD(double, ZoneShift, (calendar::LocalTime local), (override));
 };
 
 TEST(ClockReaderZoneTest, AsksForTheShiftAtTheLocalReading) {
@@ -47,9 +47,9 @@ TEST(ClockReaderZoneTest, AsksForTheShiftAtTheLocalReading) {
   ClockReader reader(clock);
   clock.Advance(1000);
 
-  const LocalTime local = kBaseTime + 1000 * kOneMs;
-  EXPECT_CALL(clock,
-              ZoneShift(::testing::Field(&LocalTime::value, ::testing::DoubleEq(local.value))))
+  const calendar::LocalTime local = kBaseTime + 1000 * kOneMs;
+  EXPECT_CALL(clock, ZoneShift(::testing::Field(&calendar::LocalTime::value,
+                                                ::testing::DoubleEq(local.value))))
       .WillOnce(::testing::Return(0.375));
   EXPECT_DOUBLE_EQ(reader.UtcNow().value, local.value - 0.375);
 }

@@ -15,13 +15,14 @@ namespace {
 using fakes::BuildNtpReply;
 using fakes::NtpReplyFields;
 
-UtcTime Utc(int hour, int minute, int second, int millisecond) {
-  return UtcTime{EncodeDateTime({2020, 1, 1, hour, minute, second, millisecond})};
+calendar::UtcTime Utc(int hour, int minute, int second, int millisecond) {
+  return calendar::UtcTime{
+      calendar::EncodeDateTime({2020, 1, 1, hour, minute, second, millisecond})};
 }
 
-const UtcTime kT1 = Utc(12, 0, 0, 0);
-UtcTime AfterT1(int ms) {
-  return kT1 + ms / kMillisecondsPerDay;
+const calendar::UtcTime kT1 = Utc(12, 0, 0, 0);
+calendar::UtcTime AfterT1(int ms) {
+  return kT1 + ms / calendar::kMillisecondsPerDay;
 }
 
 // A stratum-2 reply: the server received our request `receive_ms` after T1 and answered
@@ -38,12 +39,15 @@ TEST(ExchangeTest, WorkedExampleGivesDelayAndOffset) {
   // The server's clock is 3 s ahead; 100 ms on the way, 2 ms of them at the server.
   const DecodedReply reply = Exchange(3050, 3052, 100);
   EXPECT_EQ(reply.t1, kT1);
-  EXPECT_EQ(ToMilliseconds(reply.t2.value), ToMilliseconds(AfterT1(3050).value));
-  EXPECT_EQ(ToMilliseconds(reply.t3.value), ToMilliseconds(AfterT1(3052).value));
+  EXPECT_EQ(calendar::ToMilliseconds(reply.t2.value),
+            calendar::ToMilliseconds(AfterT1(3050).value));
+  EXPECT_EQ(calendar::ToMilliseconds(reply.t3.value),
+            calendar::ToMilliseconds(AfterT1(3052).value));
   EXPECT_EQ(reply.t4, AfterT1(100));
-  EXPECT_EQ(ToMilliseconds(reply.reference.value), ToMilliseconds(Utc(11, 0, 0, 0).value));
-  EXPECT_EQ(ToMilliseconds(reply.delay), 98);
-  EXPECT_EQ(ToMilliseconds(reply.offset), 3001);
+  EXPECT_EQ(calendar::ToMilliseconds(reply.reference.value),
+            calendar::ToMilliseconds(Utc(11, 0, 0, 0).value));
+  EXPECT_EQ(calendar::ToMilliseconds(reply.delay), 98);
+  EXPECT_EQ(calendar::ToMilliseconds(reply.offset), 3001);
   EXPECT_TRUE(reply.usable);
   EXPECT_EQ(Judge(reply, 200), Verdict::kCorrect);
 }
@@ -55,7 +59,7 @@ TEST(ExchangeTest, TheReplysOwnOriginateFieldPlaysNoPart) {
   fields.originate = Utc(3, 0, 0, 0);
   const DecodedReply reply = DecodeReply(BuildNtpReply(fields), kT1, AfterT1(10));
   EXPECT_EQ(reply.t1, kT1);
-  EXPECT_EQ(ToMilliseconds(reply.offset), 0);
+  EXPECT_EQ(calendar::ToMilliseconds(reply.offset), 0);
 }
 
 struct VerdictCase {
@@ -71,16 +75,16 @@ void PrintTo(const VerdictCase& c, std::ostream* out) {
   *out << c.name;
 }
 
-class VerdictTest : public ::testing::TestWithParam<VerdictCase> {};
+class ExchangeVerdictTest : public ::testing::TestWithParam<VerdictCase> {};
 
-TEST_P(VerdictTest, DelayAndToleranceDecide) {
+TEST_P(ExchangeVerdictTest, DelayAndToleranceDecide) {
   const VerdictCase& c = GetParam();
   EXPECT_EQ(Judge(Exchange(c.receive_ms, c.transmit_ms, c.arrival_ms), c.tolerance_ms), c.verdict);
 }
 
 // With T2 = T3 = x + 5 and T4 = 10 the offset is x and the delay 10 ms.
 INSTANTIATE_TEST_SUITE_P(
-    Cases, VerdictTest,
+    Cases, ExchangeVerdictTest,
     ::testing::Values(
         VerdictCase{"DelayOf2000MsIsTooSlow", 1000, 1000, 2000, 0, Verdict::kTooSlow},
         VerdictCase{"DelayOf1999MsIsNot", 1000, 1000, 1999, 0, Verdict::kCorrect},
@@ -109,21 +113,21 @@ void PrintTo(const UnusableCase& c, std::ostream* out) {
   *out << c.name;
 }
 
-class UnusableReplyTest : public ::testing::TestWithParam<UnusableCase> {};
+class ExchangeUnusableReplyTest : public ::testing::TestWithParam<UnusableCase> {};
 
-TEST_P(UnusableReplyTest, IsRejectedWhateverItsTimestampsSay) {
+TEST_P(ExchangeUnusableReplyTest, IsRejectedWhateverItsTimestampsSay) {
   const UnusableCase& c = GetParam();
   NtpReplyFields fields;
   fields.first_byte = c.first_byte;
   fields.stratum = c.stratum;
   fields.receive = AfterT1(5);
-  fields.transmit = c.zero_transmit ? UtcTime{} : AfterT1(5);
+  fields.transmit = c.zero_transmit ? calendar::UtcTime{} : AfterT1(5);
   const DecodedReply reply = DecodeReply(BuildNtpReply(fields), kT1, AfterT1(10));
   EXPECT_FALSE(reply.usable);
   EXPECT_EQ(Judge(reply, 0), Verdict::kRejected);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, UnusableReplyTest,
+INSTANTIATE_TEST_SUITE_P(Cases, ExchangeUnusableReplyTest,
                          ::testing::Values(UnusableCase{"LeapIndicator3", 0xDC, 2, false},
                                            UnusableCase{"Stratum0", 0x24, 0, false},
                                            UnusableCase{"ZeroTransmitTimestamp", 0x24, 2, true}),

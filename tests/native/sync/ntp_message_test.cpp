@@ -17,7 +17,7 @@ MessageBuffer BufferWithField(std::size_t offset, const Field& field) {
   return buffer;
 }
 
-TEST(BuildRequestTest, IsTheClientByteAndZeros) {
+TEST(NtpMessageBuildRequestTest, IsTheClientByteAndZeros) {
   MessageBuffer buffer;
   buffer.fill(0xFF);  // a previous reply
   BuildRequest(buffer);
@@ -27,7 +27,7 @@ TEST(BuildRequestTest, IsTheClientByteAndZeros) {
   }
 }
 
-TEST(DecodeHeaderTest, SplitsTheFirstByteAndSignsPollAndPrecision) {
+TEST(NtpMessageDecodeHeaderTest, SplitsTheFirstByteAndSignsPollAndPrecision) {
   MessageBuffer buffer{};
   buffer[0] = 0xE4;  // LI 3, VN 4, mode 4
   buffer[1] = 1;
@@ -59,17 +59,17 @@ TEST(DecodeHeaderTest, SplitsTheFirstByteAndSignsPollAndPrecision) {
 struct TimestampCase {
   const char* name;
   Field field;
-  CalendarFields utc;
+  calendar::CalendarFields utc;
 };
 
-class NtpTimeToDateTimeTest : public ::testing::TestWithParam<TimestampCase> {};
+class NtpMessageTimeToDateTimeTest : public ::testing::TestWithParam<TimestampCase> {};
 
-TEST_P(NtpTimeToDateTimeTest, ConvertsEveryTimestampField) {
+TEST_P(NtpMessageTimeToDateTimeTest, ConvertsEveryTimestampField) {
   for (std::size_t offset : {ntp_field::kReferenceTimestamp, ntp_field::kReceiveTimestamp,
                              ntp_field::kTransmitTimestamp}) {
-    EXPECT_EQ(
-        SplitDateTime(NtpTimeToDateTime(BufferWithField(offset, GetParam().field), offset).value),
-        GetParam().utc)
+    EXPECT_EQ(calendar::SplitDateTime(
+                  NtpTimeToDateTime(BufferWithField(offset, GetParam().field), offset).value),
+              GetParam().utc)
         << "offset " << offset;
   }
 }
@@ -95,17 +95,17 @@ std::string CaseName(const ::testing::TestParamInfo<TimestampCase>& case_info) {
   return case_info.param.name;
 }
 
-INSTANTIATE_TEST_SUITE_P(Fields, NtpTimeToDateTimeTest, ::testing::ValuesIn(kTimestampCases),
+INSTANTIATE_TEST_SUITE_P(Fields, NtpMessageTimeToDateTimeTest, ::testing::ValuesIn(kTimestampCases),
                          CaseName);
 
-TEST(NtpTimeToDateTimeValueTest, IsTheExactDayCount) {
+TEST(NtpMessageTimeToDateTimeValueTest, IsTheExactDayCount) {
   const Field half_second = {0xE1, 0xB6, 0x5F, 0x80, 0x80, 0x00, 0x00, 0x00};
   EXPECT_DOUBLE_EQ(NtpTimeToDateTime(BufferWithField(32, half_second), 32).value,
                    (3'786'825'600.0 + 0.5) / 86'400.0 + 2.0);
-  EXPECT_EQ(NtpTimeToDateTime(BufferWithField(40, Field{}), 40), UtcTime{2.0});
+  EXPECT_EQ(NtpTimeToDateTime(BufferWithField(40, Field{}), 40), calendar::UtcTime{2.0});
 }
 
-TEST(NtpTimeToDateTimeValueTest, RefusesAFieldOutsideTheMessage) {
+TEST(NtpMessageTimeToDateTimeValueTest, RefusesAFieldOutsideTheMessage) {
   const MessageBuffer buffer{};
   EXPECT_THROW(NtpTimeToDateTime(buffer, 41), std::out_of_range);
   EXPECT_THROW(NtpTimeToDateTime(buffer, static_cast<std::size_t>(-1)), std::out_of_range);

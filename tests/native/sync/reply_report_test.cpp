@@ -11,8 +11,8 @@
 #include <ostream>
 #include <string>
 
+#include "calendar/text_forms.h"
 #include "fakes/ntp_replies.h"
-#include "sync/text_forms.h"
 
 namespace tempiko::sync {
 namespace {
@@ -24,13 +24,14 @@ using ::testing::ElementsAre;
 using ::testing::Not;
 using ::testing::StartsWith;
 
-UtcTime Utc(int hour, int minute, int second, int millisecond) {
-  return UtcTime{EncodeDateTime({2020, 1, 1, hour, minute, second, millisecond})};
+calendar::UtcTime Utc(int hour, int minute, int second, int millisecond) {
+  return calendar::UtcTime{
+      calendar::EncodeDateTime({2020, 1, 1, hour, minute, second, millisecond})};
 }
 
-const UtcTime kT1 = Utc(12, 0, 0, 0);
-const UtcTime kReceive = Utc(12, 0, 3, 50);
-const UtcTime kTransmit = Utc(12, 0, 3, 52);
+const calendar::UtcTime kT1 = Utc(12, 0, 0, 0);
+const calendar::UtcTime kReceive = Utc(12, 0, 3, 50);
+const calendar::UtcTime kTransmit = Utc(12, 0, 3, 52);
 
 class ReplyReportTest : public ::testing::Test {
  protected:
@@ -60,7 +61,7 @@ class ReplyReportTest : public ::testing::Test {
     return std::nullopt;
   }
 
-  Locale locale = Locale::Japanese();
+  calendar::Locale locale = calendar::Locale::Japanese();
   std::vector<std::string> lines;
 };
 
@@ -82,7 +83,7 @@ TEST_F(ReplyReportTest, StratumOneReplyIsReportedLineByLine) {
 
 TEST_F(ReplyReportTest, ZeroReferenceTimestampShowsTheNtpEpochDateAlone) {
   NtpReplyFields fields = Reply();
-  fields.reference = UtcTime{};
+  fields.reference = calendar::UtcTime{};
   Show(fields);
   EXPECT_EQ(ValueOf("Reference Timestamp(UTC):"), "1900/01/01.000");
 }
@@ -104,9 +105,10 @@ void PrintTo(const HeaderCase& c, std::ostream* out) {
   *out << c.name;
 }
 
-class ReplyHeaderTest : public ReplyReportTest, public ::testing::WithParamInterface<HeaderCase> {};
+class ReplyReportHeaderTest : public ReplyReportTest,
+                              public ::testing::WithParamInterface<HeaderCase> {};
 
-TEST_P(ReplyHeaderTest, FieldsAreReportedAsTheyAreAndDecideAcceptance) {
+TEST_P(ReplyReportHeaderTest, FieldsAreReportedAsTheyAreAndDecideAcceptance) {
   const HeaderCase& c = GetParam();
   NtpReplyFields fields = Reply();
   fields.first_byte = c.first_byte;
@@ -114,7 +116,7 @@ TEST_P(ReplyHeaderTest, FieldsAreReportedAsTheyAreAndDecideAcceptance) {
   fields.poll = c.poll;
   fields.precision = c.precision;
   if (c.zero_transmit) {
-    fields.transmit = UtcTime{};
+    fields.transmit = calendar::UtcTime{};
   }
 
   EXPECT_EQ(Show(fields), c.accepted);
@@ -128,7 +130,7 @@ TEST_P(ReplyHeaderTest, FieldsAreReportedAsTheyAreAndDecideAcceptance) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Cases, ReplyHeaderTest,
+    Cases, ReplyReportHeaderTest,
     ::testing::Values(HeaderCase{"ServerReply",
                                  0x24,
                                  2,
@@ -191,10 +193,10 @@ void PrintTo(const IdentifierCase& c, std::ostream* out) {
   *out << c.name;
 }
 
-class ReferenceIdentifierTest : public ReplyReportTest,
-                                public ::testing::WithParamInterface<IdentifierCase> {};
+class ReplyReportReferenceIdentifierTest : public ReplyReportTest,
+                                           public ::testing::WithParamInterface<IdentifierCase> {};
 
-TEST_P(ReferenceIdentifierTest, ShownForStratumOneUpToTheFirstZeroByte) {
+TEST_P(ReplyReportReferenceIdentifierTest, ShownForStratumOneUpToTheFirstZeroByte) {
   const IdentifierCase& c = GetParam();
   NtpReplyFields fields = Reply();
   fields.stratum = c.stratum;
@@ -209,7 +211,7 @@ TEST_P(ReferenceIdentifierTest, ShownForStratumOneUpToTheFirstZeroByte) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Cases, ReferenceIdentifierTest,
+    Cases, ReplyReportReferenceIdentifierTest,
     ::testing::Values(
         IdentifierCase{"ThreeLetters", 1, {'G', 'P', 'S', 0}, "GPS"},
         IdentifierCase{"FourLetters", 1, {'N', 'I', 'S', 'T'}, "NIST"},

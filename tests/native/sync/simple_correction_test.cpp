@@ -11,11 +11,12 @@ namespace {
 
 using ::testing::ElementsAre;
 
-constexpr LocalTime kNoon{43'831.5};  // 2020-01-01 12:00:00 local
-constexpr DateTime kOneMs = 1 / kMillisecondsPerDay;
+constexpr calendar::LocalTime kNoon{43'831.5};  // 2020-01-01 12:00:00 local
+constexpr calendar::DateTime kOneMs = 1 / calendar::kMillisecondsPerDay;
 
-LocalTime At(int hour, int minute, int second, int millisecond = 0) {
-  return LocalTime{EncodeDateTime({2020, 1, 1, hour, minute, second, millisecond})};
+calendar::LocalTime At(int hour, int minute, int second, int millisecond = 0) {
+  return calendar::LocalTime{
+      calendar::EncodeDateTime({2020, 1, 1, hour, minute, second, millisecond})};
 }
 
 class SimpleCorrectionTest : public ::testing::Test {
@@ -29,13 +30,14 @@ class SimpleCorrectionTest : public ::testing::Test {
 
 TEST_F(SimpleCorrectionTest, ZeroCorrectionSetsTheNearestWholeMinute) {
   const struct {
-    LocalTime now;
-    CalendarFields set;
+    calendar::LocalTime now;
+    calendar::CalendarFields set;
   } cases[] = {
       {At(12, 34, 29, 400), {2020, 1, 1, 12, 34, 0, 0}},
       {At(12, 34, 29) + 999.6 * kOneMs, {2020, 1, 1, 12, 35, 0, 0}},  // rounds to 30.000 first
       {At(12, 34, 30), {2020, 1, 1, 12, 35, 0, 0}},
-      {LocalTime{EncodeDateTime({2020, 12, 31, 23, 59, 45, 0})}, {2021, 1, 1, 0, 0, 0, 0}},
+      {calendar::LocalTime{calendar::EncodeDateTime({2020, 12, 31, 23, 59, 45, 0})},
+       {2021, 1, 1, 0, 0, 0, 0}},
   };
   for (const auto& c : cases) {
     fakes::FakeClock clock;
@@ -53,8 +55,8 @@ TEST_F(SimpleCorrectionTest, ZeroCorrectionSetsTheNearestWholeMinute) {
 TEST_F(SimpleCorrectionTest, DriftCorrectionMovesTheClockByTheRateTimesTheDays) {
   const struct {
     int rate;
-    LocalTime since;
-    std::vector<CalendarFields> set;
+    calendar::LocalTime since;
+    std::vector<calendar::CalendarFields> set;
   } cases[] = {
       {1000, kNoon - 2, {{2020, 1, 1, 12, 0, 2, 0}}},
       {-1000, kNoon - 2, {{2020, 1, 1, 11, 59, 58, 0}}},
@@ -82,7 +84,7 @@ TEST_F(SimpleCorrectionTest, ARefusedSettingIsReportedAndRenewsNothing) {
     correction_.ZeroCorrection();
     correction_.ApplySimpleCorrection(kNoon - 1, 1000);
     EXPECT_THAT(refusals_, ElementsAre(error, error));
-    EXPECT_EQ(record_.last_time, LocalTime{});
+    EXPECT_EQ(record_.last_time, calendar::LocalTime{});
     EXPECT_FALSE(record_.has_last_time);
   }
 }
@@ -92,12 +94,13 @@ TEST_F(SimpleCorrectionTest, TheSimpleCorrectionStart) {
   // No drift rate: nothing happens and the window stays.
   EXPECT_FALSE(RunSimpleCorrectionStart(correction_, 0, {kNoon - 1, true}));
   // A rate but no LastTime: no correction, the window closes.
-  EXPECT_TRUE(RunSimpleCorrectionStart(correction_, 500, {LocalTime{}, false}));
+  EXPECT_TRUE(RunSimpleCorrectionStart(correction_, 500, {calendar::LocalTime{}, false}));
   EXPECT_TRUE(clock_.LocalTimeSettings().empty());
   // A rate and a LastTime a day ago: corrected, and the window closes.
   record_ = {kNoon - 1, true};
   EXPECT_TRUE(RunSimpleCorrectionStart(correction_, 500, record_));
-  EXPECT_THAT(clock_.LocalTimeSettings(), ElementsAre(CalendarFields{2020, 1, 1, 12, 0, 0, 500}));
+  EXPECT_THAT(clock_.LocalTimeSettings(),
+              ElementsAre(calendar::CalendarFields{2020, 1, 1, 12, 0, 0, 500}));
   EXPECT_EQ(record_.last_time, kNoon);
 }
 
