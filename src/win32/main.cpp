@@ -13,24 +13,10 @@
 #include <vector>
 
 #include "app/builtin_servers.h"
-#include "app/clock_label.h"
-#include "app/clock_setting_text.h"
-#include "app/dial_presenter.h"
-#include "app/main_form.h"
-#include "app/program_endpoints.h"
 #include "app/program_start.h"
-#include "app/run_presenter.h"
 #include "app/settings_file.h"
-#include "app/startup_registration.h"
-#include "app/unattended_ending.h"
+#include "app/window_logic.h"
 #include "base/errors.h"
-#include "dialup/dial_up_link.h"
-#include "loop/timer.h"
-#include "relay/relay_clients.h"
-#include "sync/clock_reader.h"
-#include "sync/correction_record.h"
-#include "sync/simple_correction.h"
-#include "sync/sync_run.h"
 #include "win32/error_box.h"
 #include "win32/main_window.h"
 #include "win32/process_start.h"
@@ -91,8 +77,8 @@ class Program {
   // Creation, the switch's action, and the message loop until the main window is gone.
   // Answers the loop's exit code.
   int Run(int show_command) {
-    window_.Attach(form_);
-    form_.ActOnSwitch();
+    window_.Attach(logic_.form);
+    logic_.form.ActOnSwitch();
     window_.ShowAtStart(show_command);
     MSG msg;
     while (GetMessageW(&msg, nullptr, 0, 0) > 0) {
@@ -121,68 +107,23 @@ class Program {
   const app::MainControls controls_;
   win32::Win32StartupShell startup_shell_{[this] { return window_.handle(); }};
 
-  // What the window's logic works with.
-  // Before the endpoints: it stamps their datagrams, possibly on a thread of theirs, until
-  // they are gone.
-  sync::ClockReader clock_reader_{clock_};
-  app::ProgramEndpoints endpoints_{win32::WinsockLayer::Factory(),
-                                   [this] { return clock_reader_.UtcNow().value; }};
-  sync::CorrectionRecord record_;
-  app::ClockLabel clock_label_{controls_.clock_label, clock_, locale_};
-  app::RunPresenter presenter_{{.connect_button = controls_.connect_button,
-                                .offset_label = controls_.offset_label,
-                                .clock_label = clock_label_,
-                                .status_bar = controls_.status_bar,
-                                .log = controls_.log,
-                                .tolerance_ms = controls_.tolerance_field},
-                               locale_};
-  relay::RelayClients relay_{endpoints_.relay, [this] { presenter_.RelayForwarded(); }};
-  app::DialPresenter dial_presenter_{
-      {.entry_box = controls_.entry_box, .status_bar = controls_.status_bar, .log = controls_.log},
-      window_};
-  dialup::DialUpLink dial_link_{dialler_, dial_presenter_, window_thread_, workers_, PauseWorker};
-  app::UnattendedEnding ending_{window_};
-  loop::Timer reply_timer_{window_thread_, sync::SyncRun::kReplyTimeoutDialledMs, false};
-  sync::SyncRun run_{{.view = presenter_,
-                      .reply_timer = reply_timer_,
-                      .endpoint = endpoints_.client,
-                      .clock = clock_reader_,
-                      .resolver = resolver_,
-                      .window = window_thread_,
-                      .workers = workers_,
-                      .shell = ending_,
-                      .record = record_,
-                      .dial = dial_link_,
-                      .relay = relay_},
-                     app::ProgramLifeOf(start_switch_)};
-  sync::SimpleCorrection simple_correction_{
-      clock_reader_, record_,
-      [this](int error) { presenter_.ShowStatus(app::ClockSettingFailureText(error)); }};
-  app::StartupRegistration startup_{startup_shell_, controls_.status_bar};
-
-  // The window's logic, last: it works with all of the above.
-  app::MainForm form_{{.controls = controls_,
-                       .shell = window_,
-                       .timers = window_thread_,
-                       .settings = settings_,
-                       .locale = locale_,
-                       .builtin_servers = builtin_servers_,
-                       .computer_name = ComputerName(),
-                       .resolver = resolver_,
-                       .dialler = dialler_,
-                       .start_switch = start_switch_,
-                       .clock = clock_reader_,
-                       .endpoints = endpoints_,
-                       .record = record_,
-                       .clock_label = clock_label_,
-                       .presenter = presenter_,
-                       .dial_presenter = dial_presenter_,
-                       .relay = relay_,
-                       .dial_link = dial_link_,
-                       .run = run_,
-                       .simple_correction = simple_correction_,
-                       .startup = startup_,
-                       .ending = ending_}};
+  // The window's logic and what it works with: the one wiring of them (app/window_logic.h).
+  app::WindowLogic logic_{{.controls = controls_,
+                           .shell = window_,
+                           .timers = window_thread_,
+                           .window = window_thread_,
+                           .workers = workers_,
+                           .clock = clock_,
+                           .resolver = resolver_,
+                           .sockets = win32::WinsockLayer::Factory(),
+                           .settings = settings_,
+                           .locale = locale_,
+                           .builtin_servers = builtin_servers_,
+                           .computer_name = ComputerName(),
+                           .dialler = dialler_,
+                           .pause = PauseWorker,
+                           .startup_shell = startup_shell_,
+                           .start_switch = start_switch_}};
 };
 
 int RunProgram(HINSTANCE instance, int show_command) {

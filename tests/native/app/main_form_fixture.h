@@ -17,6 +17,7 @@
 #include "app/main_form.h"
 #include "app/program_start.h"
 #include "app/settings_file.h"
+#include "app/window_logic.h"
 #include "fakes/fake_clock.h"
 #include "fakes/fake_remote_access.h"
 #include "fakes/fake_socket_layer.h"
@@ -59,77 +60,33 @@ class Form1Test : public ::testing::Test {
     EXPECT_THAT(workers.escaped, ::testing::IsEmpty());
   }
 
-  // The program's parts around the form, made and wired as the program's start makes them
-  // (src/win32/main.cpp), on the fixture's fakes.
-  struct Program {
-    explicit Program(Form1Test& test) : t(test) {}
-
-    Form1Test& t;
-    const StartSwitch start_switch = ParseStartSwitch(t.argument);
-    sync::ClockReader clock{t.system_clock};
-    ProgramEndpoints endpoints{t.SocketLayers(), [this] { return clock.UtcNow().value; }};
-    sync::CorrectionRecord record;
-    ClockLabel clock_label{t.clock_label, t.system_clock, t.locale};
-    RunPresenter presenter{{.connect_button = t.connect_button,
-                            .offset_label = t.offset_label,
-                            .clock_label = clock_label,
-                            .status_bar = t.status_bar,
-                            .log = t.log,
-                            .tolerance_ms = t.tolerance_field},
-                           t.locale};
-    relay::RelayClients relay{endpoints.relay, [this] { presenter.RelayForwarded(); }};
-    DialPresenter dial_presenter{
-        {.entry_box = t.entry_box, .status_bar = t.status_bar, .log = t.log}, t.shell};
-    dialup::DialUpLink dial_link{
-        t.dialler, dial_presenter, t.window, t.workers,
-        [this](std::chrono::milliseconds pause) { t.pauses.push_back(pause); }};
-    UnattendedEnding ending{t.shell};
-    loop::Timer reply_timer{t.timers, sync::SyncRun::kReplyTimeoutDialledMs, false};
-    sync::SyncRun run{{.view = presenter,
-                       .reply_timer = reply_timer,
-                       .endpoint = endpoints.client,
-                       .clock = clock,
-                       .resolver = t.resolver,
-                       .window = t.window,
-                       .workers = t.workers,
-                       .shell = ending,
-                       .record = record,
-                       .dial = dial_link,
-                       .relay = relay},
-                      ProgramLifeOf(start_switch)};
-    sync::SimpleCorrection simple_correction{
-        clock, record, [this](int error) { presenter.ShowStatus(ClockSettingFailureText(error)); }};
-    StartupRegistration startup{t.startup_shell, t.status_bar};
-    MainForm form{{.controls = t.Controls(),
-                   .shell = t.shell,
-                   .timers = t.timers,
-                   .settings = t.settings,
-                   .locale = t.locale,
-                   .builtin_servers = t.builtin_servers,
-                   .computer_name = t.computer_name,
-                   .resolver = t.resolver,
-                   .dialler = t.dialler,
-                   .start_switch = start_switch,
-                   .clock = clock,
-                   .endpoints = endpoints,
-                   .record = record,
-                   .clock_label = clock_label,
-                   .presenter = presenter,
-                   .dial_presenter = dial_presenter,
-                   .relay = relay,
-                   .dial_link = dial_link,
-                   .run = run,
-                   .simple_correction = simple_correction,
-                   .startup = startup,
-                   .ending = ending}};
-  };
+  // The program's logic, made and wired as the program's start makes it, on the fixture's
+  // fakes.
+  app::PlatformParts Platform() {
+    return {.controls = Controls(),
+            .shell = shell,
+            .timers = timers,
+            .window = window,
+            .workers = workers,
+            .clock = system_clock,
+            .resolver = resolver,
+            .sockets = SocketLayers(),
+            .settings = settings,
+            .locale = locale,
+            .builtin_servers = builtin_servers,
+            .computer_name = computer_name,
+            .dialler = dialler,
+            .pause = [this](std::chrono::milliseconds pause) { pauses.push_back(pause); },
+            .startup_shell = startup_shell,
+            .start_switch = ParseStartSwitch(argument)};
+  }
 
   // Writes the section Option with these lines (none: no file at all), then makes the program
   // and runs the window's creation.
   MainForm& Create(const std::string& option_lines = "") {
     if (!option_lines.empty())
       tempiko::testing_support::WriteBytes(path, "[Option]\r\n" + option_lines);
-    program.emplace(*this);
+    program.emplace(Platform());
     program->form.OnCreate();
     return program->form;
   }
@@ -229,7 +186,7 @@ class Form1Test : public ::testing::Test {
   std::vector<std::chrono::milliseconds> pauses;  // the worker's pauses while a link comes up
   fakes::FakeStartupShell startup_shell;
 
-  std::optional<Program> program;
+  std::optional<WindowLogic> program;
   std::vector<std::uint8_t> last_reply;  // the bytes DeliverReply delivered last
 };
 
