@@ -25,7 +25,18 @@ name_failure() {
 }
 trap 'name_failure $?' ERR
 
-probe() { wine "$probe" "$@" </dev/null 2>/dev/null | tr -d '\r'; return "${PIPESTATUS[0]}"; }
+probe() {
+  wine "$probe" "$@" </dev/null 2>/dev/null | tr -d '\r'
+  local status=${PIPESTATUS[0]}
+  # A press that finds nothing to press says why, for the failure's log: the program may have
+  # ended, or wine may have failed to start the probe.
+  if [ "$status" -ne 0 ] && [[ $1 =~ ^(click|clickatminute|settext|close|syscmd)$ ]]; then
+    local alive=gone
+    kill -0 "${PROGRAM_PID:-0}" 2>/dev/null && alive=running
+    echo "probe $1 exited $status (1: no such window, 3: no such control); the program is $alive" >&2
+  fi
+  return "$status"
+}
 
 start_program() {
   wine "$1" "${@:2}" </dev/null >/dev/null 2>&1 &
