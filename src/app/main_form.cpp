@@ -43,7 +43,6 @@ MainForm::MainForm(const MainFormParts& parts)
       resolver_(parts.resolver),
       dialler_(parts.dialler),
       start_switch_(parts.start_switch),
-      clock_(parts.clock),
       endpoints_(parts.endpoints),
       record_(parts.record),
       clock_label_(parts.clock_label),

@@ -52,7 +52,6 @@ struct MainFormParts {
   StartSwitch start_switch;
 
   // What lives for the whole run.
-  sync::ClockReader& clock;
   ProgramEndpoints& endpoints;
   sync::CorrectionRecord& record;  // LastTime, renewed by every clock setting
   ClockLabel& clock_label;
@@ -214,7 +213,6 @@ class MainForm final {
   net::HostResolver& resolver_;
   dialup::RemoteAccess& dialler_;
   const StartSwitch start_switch_;
-  sync::ClockReader& clock_;
   ProgramEndpoints& endpoints_;
   sync::CorrectionRecord& record_;
   ClockLabel& clock_label_;

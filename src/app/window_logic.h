@@ -110,7 +110,6 @@ struct WindowLogic {
                  .resolver = p.resolver,
                  .dialler = p.dialler,
                  .start_switch = p.start_switch,
-                 .clock = clock,
                  .endpoints = endpoints,
                  .record = record,
                  .clock_label = clock_label,
