@@ -43,6 +43,7 @@ MainForm::MainForm(const MainFormParts& parts)
       resolver_(parts.resolver),
       dialler_(parts.dialler),
       start_switch_(parts.start_switch),
+      clock_right_(parts.clock_right),
       endpoints_(parts.endpoints),
       record_(parts.record),
       clock_label_(parts.clock_label),

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/clock_label.h"
+#include "app/clock_right.h"
 #include "app/dial_presenter.h"
 #include "app/main_controls.h"
 #include "app/program_endpoints.h"
@@ -50,6 +51,8 @@ struct MainFormParts {
   dialup::RemoteAccess& dialler;
   // The start's switch, read once from the command line.
   StartSwitch start_switch;
+  // Whether this start may set the clock.
+  ClockRight clock_right = ClockRight::kHeld;
 
   // What lives for the whole run.
   ProgramEndpoints& endpoints;
@@ -174,6 +177,7 @@ class MainForm final {
   // --- State, for the window and tests ---
   const std::string& DisplayFormat() const { return clock_label_.Pattern(); }
   bool DialCheck() const { return dial_check_; }
+  ClockRight Right() const { return clock_right_; }
   // Dotted; empty when this computer's name did not resolve.
   std::string OwnAddress() const { return own_address_ ? net::FormatAddress(*own_address_) : ""; }
   bool DetailsOpened() const { return details_opened_; }
@@ -213,6 +217,7 @@ class MainForm final {
   net::HostResolver& resolver_;
   dialup::RemoteAccess& dialler_;
   const StartSwitch start_switch_;
+  const ClockRight clock_right_;
   ProgramEndpoints& endpoints_;
   sync::CorrectionRecord& record_;
   ClockLabel& clock_label_;

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "app/clock_label.h"
+#include "app/clock_right.h"
 #include "app/clock_setting_text.h"
 #include "app/dial_presenter.h"
 #include "app/main_controls.h"
@@ -52,6 +53,8 @@ struct PlatformParts {
   dialup::DialUpLink::Sleeper pause;  // the dial-up worker's pause between two looks at a link
   StartupShell& startup_shell;
   StartSwitch start_switch;
+  // Whether this start may set the clock (read from the process's token at start).
+  ClockRight clock_right = ClockRight::kHeld;
 };
 
 // The program's logic and everything it works with, made and wired in one place, each part
@@ -110,6 +113,7 @@ struct WindowLogic {
                  .resolver = p.resolver,
                  .dialler = p.dialler,
                  .start_switch = p.start_switch,
+                 .clock_right = p.clock_right,
                  .endpoints = endpoints,
                  .record = record,
                  .clock_label = clock_label,
