@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "app/clock_setting_text.h"
+#include "app/elevated_continuation.h"
 #include "app/program_start.h"
 #include "base/errors.h"
 #include "calendar/date_format.h"
@@ -20,6 +21,14 @@ constexpr char kOptionsPageCaption[] = "ｵﾌﾟｼｮﾝ";
 constexpr char kLogPageCaption[] = "状態";
 constexpr char kNoLastTime[] = "不明";
 constexpr char kRelayPortTaken[] = "ポート123を使用できないため代理サーバは動作しません";
+
+// A press to be continued elevated; the window's arrangement is added when it goes.
+Continuation PressOf(ElevatedAction action, calendar::LocalTime pressed_at = {}) {
+  Continuation press;
+  press.action = action;
+  press.pressed_at = pressed_at;
+  return press;
+}
 
 constexpr int kLogPage = 1;      // TabSheet1
 constexpr int kOptionsPage = 2;  // TabSheet2
@@ -55,6 +64,9 @@ MainForm::MainForm(const MainFormParts& parts)
       simple_correction_(parts.simple_correction),
       startup_(parts.startup),
       ending_(parts.ending),
+      continuation_(parts.continuation),
+      elevated_start_(parts.elevated_start),
+      clock_(parts.clock),
       clock_timer_(parts.timers, kClockIntervalMs, true),
       period_timer_(parts.timers, kHourMs, false),
       watcher_timer_(parts.timers, kWatcherIntervalMs, false) {
@@ -93,6 +105,8 @@ void MainForm::OnCreate() {
   created_ = true;
   if (relay_listening_)
     WarnIfRelayDeaf();
+  if (AsksElevation())
+    ShowElevationShields();
 }
 
 void MainForm::OnShow() {
@@ -113,6 +127,9 @@ void MainForm::OnBackgroundClick() {
 // somewhere writable first; an unattended start, with nobody to do that, shows the error and
 // ends all the same rather than stay resident behind the error box.
 bool MainForm::OnCloseQuery() {
+  // The settings were saved for the elevated copy, which may have written them since.
+  if (handed_over_)
+    return true;
   try {
     std::string pattern = clock_label_.Pattern();
     SaveWindowSettings(settings_, SettingsView(pattern), locale_);
@@ -185,10 +202,17 @@ bool MainForm::QueryEndSession() {
 // --- The controls' events ---
 
 void MainForm::PressConnect() {
+  program_press_ = true;
   c_.connect_button.Click();  // also while the button is disabled
+  program_press_ = false;
 }
 
 void MainForm::OnConnectClick() {
+  if (!program_press_ && AsksElevation()) {
+    if (!c_.server_box.Text().empty())
+      ContinueElevated(PressOf(ElevatedAction::kConnect));
+    return;
+  }
   run_.Start(c_.server_box.Text());
 }
 
@@ -204,6 +228,10 @@ void MainForm::OnExitOrHideClick() {
 }
 
 void MainForm::OnZeroCorrectionPress() {
+  if (AsksElevation()) {
+    ContinueElevated(PressOf(ElevatedAction::kZeroCorrection, clock_.ClockNow()));
+    return;
+  }
   simple_correction_.ZeroCorrection();
 }
 
@@ -227,6 +255,11 @@ void MainForm::OnPageClick() {
 }
 
 void MainForm::OnRegisterClick() {
+  // A choice its checks refuse shows their message here, without a prompt first.
+  if (AsksElevation() && !RegistrationRefusal(StartupChoiceNow())) {
+    ContinueElevated(PressOf(ElevatedAction::kRegister));
+    return;
+  }
   startup_.Register({.start_option = c_.start_option.ItemIndex(),
                      .dial_entry = c_.entry_box.Text(),
                      .drift_ms_per_day = c_.drift_field.Value(),
@@ -234,6 +267,8 @@ void MainForm::OnRegisterClick() {
 }
 
 void MainForm::OnUnregisterClick() {
+  // merge: a removal refused for want of elevation continues elevated:
+  // ContinueElevated(PressOf(ElevatedAction::kUnregister)).
   startup_.Unregister();
 }
 
@@ -297,6 +332,7 @@ void MainForm::ActOnSwitch() {
         ending_.CloseMainWindow();
       break;
     case StartSwitch::kNone:
+      ActOnContinuation();
       break;
   }
 }
@@ -407,6 +443,96 @@ std::optional<net::Ipv4Address> MainForm::FindOwnAddress() {
   if (computer_name_.empty())
     return std::nullopt;
   return resolver_.LookupHost(computer_name_);
+}
+
+// --- The elevated continuation ---
+
+bool MainForm::AsksElevation() const {
+  // A continuation never asks again, whatever its own token says: no loop of prompts.
+  return clock_right_ == ClockRight::kByElevation && !continuation_;
+}
+
+void MainForm::ShowElevationShields() {
+  c_.connect_button.SetShield(true);
+  c_.zero_button.SetShield(true);
+  c_.register_button.SetShield(true);
+}
+
+void MainForm::ContinueElevated(Continuation continuation) {
+  // The elevated copy reads the settings as they stand now, not as this copy found them.
+  if (!SaveSettingsShowingFailure())
+    return;
+  continuation.details_open = details_open_;
+  continuation.log_page_in_view = log_page_in_view_;
+  const ElevatedStart::Result result = elevated_start_.Start(ContinuationArguments(continuation));
+  switch (result.outcome) {
+    case ElevatedStart::Outcome::kStarted:
+      // One program at a time: this copy goes, and the elevated one waits for its mutex.
+      handed_over_ = true;
+      shell_.CloseMainWindow();
+      break;
+    case ElevatedStart::Outcome::kDeclined:
+      ShowStatus(kElevationDeclined);
+      break;
+    case ElevatedStart::Outcome::kFailed:
+      ShowStatus(ElevationFailureText(result.error));
+      break;
+  }
+}
+
+bool MainForm::SaveSettingsShowingFailure() {
+  try {
+    std::string pattern = clock_label_.Pattern();
+    SaveWindowSettings(settings_, SettingsView(pattern), locale_);
+  } catch (const Exception& failure) {
+    shell_.ShowError(failure.what());
+    return false;
+  }
+  return true;
+}
+
+void MainForm::ActOnContinuation() {
+  if (!continuation_)
+    return;
+  RestoreArrangement(*continuation_);
+  try {
+    switch (continuation_->action) {
+      case ElevatedAction::kConnect:
+        PressConnect();
+        break;
+      case ElevatedAction::kZeroCorrection:
+        simple_correction_.ZeroCorrectionPressedAt(continuation_->pressed_at);
+        break;
+      case ElevatedAction::kRegister:
+        // merge: registers the log-on task: Register(choice, LogonStart::kElevatedTask).
+        startup_.Register(StartupChoiceNow());
+        break;
+      case ElevatedAction::kUnregister:
+        startup_.Unregister();
+        break;
+    }
+  } catch (const Exception& failure) {
+    // As the press's handler would have shown it; the program runs on.
+    shell_.ShowError(failure.what());
+  }
+}
+
+// The window as the user had it at the press: shown even in tray mode (the press was made in
+// it), the details area and its page as they were.
+void MainForm::RestoreArrangement(const Continuation& continuation) {
+  if (TrayMode())
+    ShowAgain();
+  if (continuation.details_open != details_open_)
+    OnDetailsClick();
+  if (continuation.log_page_in_view != log_page_in_view_)
+    OnPageClick();
+}
+
+StartupChoice MainForm::StartupChoiceNow() const {
+  return {.start_option = c_.start_option.ItemIndex(),
+          .dial_entry = c_.entry_box.Text(),
+          .drift_ms_per_day = c_.drift_field.Value(),
+          .has_last_time = record_.has_last_time};
 }
 
 }  // namespace tempiko::app

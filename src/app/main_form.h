@@ -9,6 +9,8 @@
 #include "app/clock_label.h"
 #include "app/clock_right.h"
 #include "app/dial_presenter.h"
+#include "app/elevated_continuation.h"
+#include "app/elevated_start.h"
 #include "app/main_controls.h"
 #include "app/program_endpoints.h"
 #include "app/program_start.h"
@@ -53,6 +55,8 @@ struct MainFormParts {
   StartSwitch start_switch;
   // Whether this start may set the clock.
   ClockRight clock_right = ClockRight::kHeld;
+  // This start continues a press of another copy, elevated: what it is to do.
+  std::optional<Continuation> continuation;
 
   // What lives for the whole run.
   ProgramEndpoints& endpoints;
@@ -66,6 +70,9 @@ struct MainFormParts {
   sync::SimpleCorrection& simple_correction;
   StartupRegistration& startup;
   UnattendedEnding& ending;
+  // A press that needs the right this start lacks goes to an elevated copy through this.
+  ElevatedStart& elevated_start;
+  sync::ClockReader& clock;  // the zero correction's press, handed over
 };
 
 // One item of the tray menu.
@@ -168,7 +175,8 @@ class MainForm final {
 
   // --- The start sequence ---
   // After creation: "-d" presses Connect; "-s" applies the drift correction when a rate is set
-  // and closes the window.
+  // and closes the window; a continuation opens as the pressing copy stood and does what was
+  // pressed there.
   void ActOnSwitch();
 
   // The status line: the status bar and a new line of the log.
@@ -178,6 +186,10 @@ class MainForm final {
   const std::string& DisplayFormat() const { return clock_label_.Pattern(); }
   bool DialCheck() const { return dial_check_; }
   ClockRight Right() const { return clock_right_; }
+  // A press of 接続, 0補正 or 登録 goes to an elevated copy of the program.
+  bool AsksElevation() const;
+  // An elevated copy took over: this one is closing and saves nothing more.
+  bool HandedOver() const { return handed_over_; }
   // Dotted; empty when this computer's name did not resolve.
   std::string OwnAddress() const { return own_address_ ? net::FormatAddress(*own_address_) : ""; }
   bool DetailsOpened() const { return details_opened_; }
@@ -207,6 +219,16 @@ class MainForm final {
   void WarnIfRelayDeaf();
   void FillEntryList();
   std::optional<net::Ipv4Address> FindOwnAddress();
+  // --- The elevated continuation ---
+  void ShowElevationShields();
+  // Saves the settings, starts the elevated copy with the press and the window's arrangement,
+  // and closes this copy once it runs; says on the status line why it did not.
+  void ContinueElevated(Continuation continuation);
+  // Saves the settings now, as the close query does; a failed write is shown.
+  bool SaveSettingsShowingFailure();
+  void ActOnContinuation();
+  void RestoreArrangement(const Continuation& continuation);
+  StartupChoice StartupChoiceNow() const;
 
   MainControls c_;
   WindowShell& shell_;
@@ -229,6 +251,9 @@ class MainForm final {
   sync::SimpleCorrection& simple_correction_;
   StartupRegistration& startup_;
   UnattendedEnding& ending_;
+  const std::optional<Continuation> continuation_;
+  ElevatedStart& elevated_start_;
+  sync::ClockReader& clock_;
 
   loop::Timer clock_timer_;    // clock_label_'s tick, every 10 ms while the window is shown
   loop::Timer period_timer_;   // the periodic run
@@ -244,6 +269,10 @@ class MainForm final {
   // The icon is wanted from the first hide on; shown while the taskbar holds it.
   bool tray_icon_wanted_ = false;
   bool tray_icon_shown_ = false;
+  bool handed_over_ = false;
+  // Connect pressed by the program (the periodic run, "-d", the watcher, a continuation), not
+  // by the user: it never asks for elevation.
+  bool program_press_ = false;
 };
 
 }  // namespace tempiko::app

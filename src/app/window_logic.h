@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -7,6 +8,8 @@
 #include "app/clock_right.h"
 #include "app/clock_setting_text.h"
 #include "app/dial_presenter.h"
+#include "app/elevated_continuation.h"
+#include "app/elevated_start.h"
 #include "app/main_controls.h"
 #include "app/main_form.h"
 #include "app/program_endpoints.h"
@@ -52,9 +55,13 @@ struct PlatformParts {
   dialup::RemoteAccess& dialler;
   dialup::DialUpLink::Sleeper pause;  // the dial-up worker's pause between two looks at a link
   StartupShell& startup_shell;
+  // Starts an elevated copy of the program for a press this start has no right for.
+  ElevatedStart& elevated_start;
   StartSwitch start_switch;
   // Whether this start may set the clock (read from the process's token at start).
   ClockRight clock_right = ClockRight::kHeld;
+  // This start continues a press of another copy, elevated.
+  std::optional<Continuation> continuation;
 };
 
 // The program's logic and everything it works with, made and wired in one place, each part
@@ -114,6 +121,7 @@ struct WindowLogic {
                  .dialler = p.dialler,
                  .start_switch = p.start_switch,
                  .clock_right = p.clock_right,
+                 .continuation = p.continuation,
                  .endpoints = endpoints,
                  .record = record,
                  .clock_label = clock_label,
@@ -124,7 +132,9 @@ struct WindowLogic {
                  .run = run,
                  .simple_correction = simple_correction,
                  .startup = startup,
-                 .ending = ending}};
+                 .ending = ending,
+                 .elevated_start = p.elevated_start,
+                 .clock = clock}};
 };
 
 }  // namespace tempiko::app

@@ -10,15 +10,25 @@ constexpr double kMinimumDriftInterval = 0.25;
 }  // namespace
 
 void SimpleCorrection::ZeroCorrection() {
-  calendar::LocalTime now = reader_.ClockNow();
+  if (SetLocalClock(NearestMinute(reader_.ClockNow())))
+    record_.has_last_time = true;
+}
+
+void SimpleCorrection::ZeroCorrectionPressedAt(calendar::LocalTime pressed_at) {
+  const calendar::DateTime since_press = reader_.ClockNow() - pressed_at;
+  const calendar::LocalTime minute{calendar::EncodeDateTime(NearestMinute(pressed_at))};
+  if (SetLocalClock(calendar::SplitDateTime((minute + since_press).value)))
+    record_.has_last_time = true;
+}
+
+calendar::CalendarFields SimpleCorrection::NearestMinute(calendar::LocalTime at) {
   // The seconds are taken after rounding to the millisecond: 29.9996 s counts as 30.
-  if (calendar::SplitDateTime(now.value).second >= 30)
-    now = now + kOneMinute;
-  calendar::CalendarFields minute = calendar::SplitDateTime(now.value);
+  if (calendar::SplitDateTime(at.value).second >= 30)
+    at = at + kOneMinute;
+  calendar::CalendarFields minute = calendar::SplitDateTime(at.value);
   minute.second = 0;
   minute.millisecond = 0;
-  if (SetLocalClock(minute))
-    record_.has_last_time = true;
+  return minute;
 }
 
 void SimpleCorrection::ApplySimpleCorrection(calendar::LocalTime since, int milliseconds_per_day) {

@@ -26,11 +26,18 @@ class SimpleCorrection {
   // up) and that moment becomes LastTime.
   void ZeroCorrection();
 
+  // The zero correction of a press made earlier, at `pressed_at` by this clock (handed over
+  // from another copy of the program): the clock goes to the minute that press rounded to,
+  // plus the time that has passed since, as if the press had set it then.
+  void ZeroCorrectionPressedAt(calendar::LocalTime pressed_at);
+
   // The drift correction: `milliseconds_per_day` (HoseiMSec) for each day since `since`, in
   // proportion for part days; nothing when fewer than 6 hours have passed.
   void ApplySimpleCorrection(calendar::LocalTime since, int milliseconds_per_day);
 
  private:
+  // The whole minute nearest to `at` (30 seconds and more round up).
+  static calendar::CalendarFields NearestMinute(calendar::LocalTime at);
   // Sets the local clock; on success renews LastTime. False when refused.
   bool SetLocalClock(const calendar::CalendarFields& fields);
 

@@ -36,6 +36,10 @@ class Button : public TextControl {
     if (OnClick)
       OnClick();
   }
+  // The system's elevation shield beside the caption: a press asks the system's elevation
+  // prompt first.
+  virtual bool Shield() const = 0;
+  virtual void SetShield(bool shown) = 0;
 };
 
 class Label : public TextControl {};

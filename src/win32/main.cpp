@@ -9,10 +9,12 @@
 
 #include <chrono>
 #include <exception>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "app/builtin_servers.h"
+#include "app/elevated_continuation.h"
 #include "app/program_start.h"
 #include "app/settings_file.h"
 #include "app/window_logic.h"
@@ -23,6 +25,7 @@
 #include "win32/text_encoding.h"
 #include "win32/win32_clock.h"
 #include "win32/win32_codec.h"
+#include "win32/win32_elevation.h"
 #include "win32/win32_host_resolver.h"
 #include "win32/win32_locale.h"
 #include "win32/win32_profile.h"
@@ -38,6 +41,8 @@ namespace {
 constexpr wchar_t kInstanceMutex[] = L"tempiko1996";
 // The exit code of a start that failed before the message loop could run.
 constexpr int kStartFailed = 1;
+// How long the elevated continuation of a press waits for the copy that pressed to end.
+constexpr DWORD kHandOverWaitMs = 5000;
 
 // This computer's name, so that the relay knows its own address; "" when the system has none.
 std::string ComputerName() {
@@ -60,9 +65,11 @@ void PauseWorker(std::chrono::milliseconds pause) {
 // library) throws out of the constructor, and what was made goes again.
 class Program {
  public:
-  Program(HINSTANCE instance, app::SettingsFile& settings, app::StartSwitch start_switch)
+  Program(HINSTANCE instance, app::SettingsFile& settings, app::StartSwitch start_switch,
+          const std::optional<app::Continuation>& continuation)
       : settings_(settings),
         start_switch_(start_switch),
+        continuation_(continuation),
         window_(instance),
         controls_(window_.Create()) {}
   // The window's logic goes with the program: first every worker still inside it must end.
@@ -94,6 +101,8 @@ class Program {
   // The system's services.
   app::SettingsFile& settings_;
   const app::StartSwitch start_switch_;
+  const std::optional<app::Continuation> continuation_;
+  const app::ClockRight clock_right_ = win32::ReadClockRight();
   win32::Win32Clock clock_;
   win32::Win32HostResolver resolver_;
   const calendar::Locale locale_ = win32::ReadUserLocale();
@@ -106,6 +115,7 @@ class Program {
   win32::MainWindow window_;
   const app::MainControls controls_;
   win32::Win32StartupShell startup_shell_{[this] { return window_.handle(); }};
+  win32::Win32ElevatedStart elevated_start_{[this] { return window_.handle(); }};
 
   // The window's logic and what it works with: the one wiring of them (app/window_logic.h).
   app::WindowLogic logic_{{.controls = controls_,
@@ -123,10 +133,14 @@ class Program {
                            .dialler = dialler_,
                            .pause = PauseWorker,
                            .startup_shell = startup_shell_,
-                           .start_switch = start_switch_}};
+                           .elevated_start = elevated_start_,
+                           .start_switch = start_switch_,
+                           .clock_right = clock_right_,
+                           .continuation = continuation_}};
 };
 
-int RunProgram(HINSTANCE instance, int show_command) {
+int RunProgram(HINSTANCE instance, int show_command,
+               const std::optional<app::Continuation>& continuation) {
   const std::string settings_path = app::SettingsPathFor(win32::ExecutablePath());
   win32::Win32Codec codec;
   win32::Win32Profile profile(settings_path);
@@ -139,7 +153,7 @@ int RunProgram(HINSTANCE instance, int show_command) {
     Sleep(static_cast<DWORD>(app::StartDelaySeconds(start_switch, settings)) * 1000);
   }
 
-  Program program(instance, settings, start_switch);
+  Program program(instance, settings, start_switch, continuation);
   return program.Run(show_command);
 }
 
@@ -148,8 +162,12 @@ int RunProgram(HINSTANCE instance, int show_command) {
 
 int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int show_command) {
   // The mutex marks this copy as running until the process ends. A second copy ends at once,
-  // silently: no window, no file, no signal to the first.
-  const tempiko::win32::InstanceMutex instance_mutex(tempiko::kInstanceMutex);
+  // silently: no window, no file, no signal to the first. The elevated continuation of a press
+  // waits a little for the copy that pressed, which ends as soon as this one runs.
+  const std::optional<tempiko::app::Continuation> continuation =
+      tempiko::app::ParseContinuation(tempiko::win32::Arguments());
+  const tempiko::win32::InstanceMutex instance_mutex(tempiko::kInstanceMutex,
+                                                     continuation ? tempiko::kHandOverWaitMs : 0);
   if (instance_mutex.AnotherIsRunning())
     return 0;
 
@@ -161,7 +179,7 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int show_command) {
 
   int exit_code = tempiko::kStartFailed;
   try {
-    exit_code = tempiko::RunProgram(instance, show_command);
+    exit_code = tempiko::RunProgram(instance, show_command, continuation);
   } catch (const tempiko::EAbort&) {
     // Silent by its nature; the start still failed.
   } catch (const std::exception& failure) {

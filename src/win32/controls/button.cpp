@@ -18,6 +18,11 @@ Win32Button::~Win32Button() {
   RemoveWindowSubclass(handle(), &Win32Button::Subclass, 0);
 }
 
+void Win32Button::SetShield(bool shown) {
+  shield_ = shown;
+  SendMessageW(handle(), BCM_SETSHIELD, 0, shown ? TRUE : FALSE);
+}
+
 void Win32Button::OnCommand(HWND, WORD code) {
   if (code == BN_CLICKED)
     Click();

@@ -20,7 +20,12 @@ class Win32Button : public Win32TextControl<ui::Button> {
 
   void OnCommand(HWND from, WORD code) override;
 
+  // BCM_SETSHIELD; the button remembers what it was told, as the system answers no question.
+  bool Shield() const override { return shield_; }
+  void SetShield(bool shown) override;
+
  private:
+  bool shield_ = false;
   static LRESULT CALLBACK Subclass(HWND window, UINT message, WPARAM wparam, LPARAM lparam,
                                    UINT_PTR id, DWORD_PTR self);
 };

@@ -19,6 +19,7 @@
 #include "app/settings_file.h"
 #include "app/window_logic.h"
 #include "fakes/fake_clock.h"
+#include "fakes/fake_elevated_start.h"
 #include "fakes/fake_remote_access.h"
 #include "fakes/fake_socket_layer.h"
 #include "fakes/fake_startup_shell.h"
@@ -78,7 +79,10 @@ class Form1Test : public ::testing::Test {
             .dialler = dialler,
             .pause = [this](std::chrono::milliseconds pause) { pauses.push_back(pause); },
             .startup_shell = startup_shell,
-            .start_switch = ParseStartSwitch(argument)};
+            .elevated_start = elevated_start,
+            .start_switch = ParseStartSwitch(argument),
+            .clock_right = clock_right,
+            .continuation = continuation};
   }
 
   // Writes the section Option with these lines (none: no file at all), then makes the program
@@ -185,6 +189,9 @@ class Form1Test : public ::testing::Test {
   fakes::FakeRemoteAccess dialler;
   std::vector<std::chrono::milliseconds> pauses;  // the worker's pauses while a link comes up
   fakes::FakeStartupShell startup_shell;
+  fakes::FakeElevatedStart elevated_start;
+  ClockRight clock_right = ClockRight::kHeld;  // what the start read from its token
+  std::optional<Continuation> continuation;    // a start continuing another copy's press
 
   std::optional<WindowLogic> program;
   std::vector<std::uint8_t> last_reply;  // the bytes DeliverReply delivered last

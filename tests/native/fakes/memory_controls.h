@@ -35,7 +35,15 @@ class MemoryTextControl : public MemoryControl<Base> {
   std::string text_;
 };
 
-using MemoryButton = MemoryTextControl<Button>;
+class MemoryButton : public MemoryTextControl<Button> {
+ public:
+  using MemoryTextControl::MemoryTextControl;
+  bool Shield() const override { return shield_; }
+  void SetShield(bool shown) override { shield_ = shown; }
+
+ private:
+  bool shield_ = false;
+};
 using MemoryLabel = MemoryTextControl<Label>;
 using MemoryStatusBar = MemoryTextControl<StatusBar>;
 
