@@ -15,6 +15,8 @@
 //                                       leave it: an edit field, a drop-down list's field
 //   probe close CLASS TITLE             asks the window to close
 //   probe gone  CLASS TITLE SECONDS     exits 0 once no such window exists
+//   probe count CLASS TITLE             prints how many such top-level windows exist, shown or
+//                                       hidden
 //   probe visible CLASS TITLE [CONTROL-ID]
 //                                       exits 0 when the window (or its control) exists and is
 //                                       visible, its parents too
@@ -51,6 +53,17 @@ namespace {
 HWND FindTarget(const wchar_t* class_name, const wchar_t* title) {
   const auto any = [](const wchar_t* s) { return std::wstring(s) == L"-" ? nullptr : s; };
   return FindWindowW(any(class_name), any(title));
+}
+
+// How many top-level windows of the class (and title, "-": any) exist, shown or not: two
+// copies of the program would show as two.
+int CountTargets(const wchar_t* class_name, const wchar_t* title) {
+  const auto any = [](const wchar_t* s) { return std::wstring(s) == L"-" ? nullptr : s; };
+  int count = 0;
+  HWND after = nullptr;
+  while ((after = FindWindowExW(nullptr, after, any(class_name), any(title))) != nullptr)
+    ++count;
+  return count;
 }
 
 enum class Awaited { kVisible, kPresent, kGone };
@@ -273,6 +286,10 @@ int wmain(int argc, wchar_t** argv) {
     return wait_for(Awaited::kPresent);
   if (command == L"gone")
     return wait_for(Awaited::kGone);
+  if (command == L"count") {
+    std::printf("%d\n", CountTargets(argv[2], argv[3]));
+    return 0;
+  }
   HWND window = FindTarget(argv[2], argv[3]);
   if (!window)
     return 1;

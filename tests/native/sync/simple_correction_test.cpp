@@ -52,6 +52,38 @@ TEST_F(SimpleCorrectionTest, ZeroCorrectionSetsTheNearestWholeMinute) {
   }
 }
 
+// A press handed over to another copy of the program is carried out later: the clock goes to
+// the minute the press rounded to, plus the time since the press, never to the minute of the
+// later moment.
+TEST_F(SimpleCorrectionTest, ZeroCorrectionOfAnEarlierPressAddsTheTimeSinceThePress) {
+  const struct {
+    calendar::LocalTime pressed;
+    calendar::LocalTime now;
+    calendar::CalendarFields set;
+  } cases[] = {
+      // Pressed at 29.4 s, carried out 2.5 s later at 31.9 s: 12:34 and 2.5 s, not 12:35.
+      {At(12, 34, 29, 400), At(12, 34, 31, 900), {2020, 1, 1, 12, 34, 2, 500}},
+      // Pressed at 30 s, carried out at 58.25 s: 12:35 and 28.25 s.
+      {At(12, 34, 30), At(12, 34, 58, 250), {2020, 1, 1, 12, 35, 28, 250}},
+      // The press rounded across the year's end.
+      {calendar::LocalTime{calendar::EncodeDateTime({2020, 12, 31, 23, 59, 45, 0})},
+       calendar::LocalTime{calendar::EncodeDateTime({2021, 1, 1, 0, 0, 1, 0})},
+       {2021, 1, 1, 0, 0, 16, 0}},
+      // Carried out at once: the press's own minute, as the press itself would have set it.
+      {At(12, 34, 29, 400), At(12, 34, 29, 400), {2020, 1, 1, 12, 34, 0, 0}},
+  };
+  for (const auto& c : cases) {
+    fakes::FakeClock clock;
+    ClockReader reader(clock);
+    CorrectionRecord record;
+    SimpleCorrection correction(reader, record, nullptr);
+    clock.SetLocalNow(c.now);
+    correction.ZeroCorrectionPressedAt(c.pressed);
+    EXPECT_THAT(clock.LocalTimeSettings(), ElementsAre(c.set)) << c.pressed;
+    EXPECT_TRUE(record.has_last_time);
+  }
+}
+
 TEST_F(SimpleCorrectionTest, DriftCorrectionMovesTheClockByTheRateTimesTheDays) {
   const struct {
     int rate;
