@@ -17,6 +17,10 @@
 //   probe gone  CLASS TITLE SECONDS     exits 0 once no such window exists
 //   probe count CLASS TITLE             prints how many such top-level windows exist, shown or
 //                                       hidden
+//   probe pid CLASS TITLE               prints the id of the process that owns the window
+//   probe children CLASS TITLE CHILD-CLASS
+//                                       prints how many child windows of that class the window
+//                                       has (the icons of Wine's tray window)
 //   probe visible CLASS TITLE [CONTROL-ID]
 //                                       exits 0 when the window (or its control) exists and is
 //                                       visible, its parents too
@@ -293,6 +297,20 @@ int wmain(int argc, wchar_t** argv) {
   HWND window = FindTarget(argv[2], argv[3]);
   if (!window)
     return 1;
+  if (command == L"pid") {
+    DWORD process = 0;
+    GetWindowThreadProcessId(window, &process);
+    std::printf("%lu\n", process);
+    return 0;
+  }
+  if (command == L"children") {
+    int count = 0;
+    HWND after = nullptr;
+    while ((after = FindWindowExW(window, after, argument, nullptr)) != nullptr)
+      ++count;
+    std::printf("%d\n", count);
+    return 0;
+  }
   if (command == L"text")
     return PrintText(Control(window, argument));
   if (command == L"statics")

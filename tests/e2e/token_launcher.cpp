@@ -1,11 +1,13 @@
 // Starts a program with a token that lacks the right to set the clock, as a normal start on
 // today's Windows has, or tells what the tokens at hand hold:
-//   token_launcher measure                    this process's token, its linked token, and the
-//                                             token with SeSystemtimePrivilege deleted
+//   token_launcher measure                    this process's token, its linked token, each of
+//                                             them with SeSystemtimePrivilege deleted
 //   token_launcher linked EXE [ARGS...]       EXE with the linked token (GetTokenInformation
-//                                             TokenLinkedToken, made a primary token)
-//   token_launcher restricted EXE [ARGS...]   EXE with this token, the privilege deleted
-//                                             (CreateRestrictedToken)
+//                                             TokenLinkedToken, made a primary token), the
+//                                             privilege deleted: a limited token with a full one
+//                                             behind it, as an administrator's normal start
+//   token_launcher restricted EXE [ARGS...]   EXE with this (full) token, the privilege deleted
+//                                             (CreateRestrictedToken): it cannot be raised
 // A started program's process id goes to standard output; the launcher does not wait for it.
 #include <windows.h>
 
@@ -79,6 +81,7 @@ UniqueHandle LinkedToken(HANDLE own) {
   return UniqueHandle(primary);
 }
 
+// The token with SeSystemtimePrivilege deleted (CreateRestrictedToken).
 UniqueHandle RestrictedToken(HANDLE own) {
   LUID_AND_ATTRIBUTES deleted{};
   if (!LookupPrivilegeValueW(nullptr, SE_SYSTEMTIME_NAME, &deleted.Luid))
@@ -124,6 +127,13 @@ int Start(HANDLE token, int argc, wchar_t** argv) {
 
 }  // namespace
 
+// Wine's linked token is limited but still holds the privilege: deleted here, as Windows's
+// filtered token lacks it.
+UniqueHandle LimitedToken(HANDLE own) {
+  const UniqueHandle linked = LinkedToken(own);
+  return linked ? RestrictedToken(linked.get()) : UniqueHandle();
+}
+
 int wmain(int argc, wchar_t** argv) {
   const std::wstring mode = argc > 1 ? argv[1] : L"";
   const UniqueHandle own = OwnToken();
@@ -131,10 +141,11 @@ int wmain(int argc, wchar_t** argv) {
     Describe("own", own.get());
     Describe("linked", LinkedToken(own.get()).get());
     Describe("restricted", RestrictedToken(own.get()).get());
+    Describe("linked-restricted", LimitedToken(own.get()).get());
     return 0;
   }
   if (argc > 2 && mode == L"linked")
-    return Start(LinkedToken(own.get()).get(), argc, argv);
+    return Start(LimitedToken(own.get()).get(), argc, argv);
   if (argc > 2 && mode == L"restricted")
     return Start(RestrictedToken(own.get()).get(), argc, argv);
   std::fprintf(stderr,

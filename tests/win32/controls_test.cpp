@@ -189,6 +189,28 @@ TEST_F(ControlsTest, ButtonReportsClicksAndMouseDownsAndIsTheDefault) {
   EXPECT_TRUE(GetWindowLongW(button.handle(), GWL_STYLE) & BS_DEFPUSHBUTTON);
 }
 
+// The shield is the system's to draw (Wine's buttons draw none): what the program owes is the
+// message, which a subclass of the test's own sees on its way.
+TEST_F(ControlsTest, ButtonAsksTheSystemForTheShieldAndRemembersIt) {
+  win32::Win32Button button(window_.root(), {101, {240, 4, 57, 25}, "接続", {}});
+  std::vector<LPARAM> shields;
+  const SUBCLASSPROC recorder = [](HWND window, UINT message, WPARAM wparam, LPARAM lparam,
+                                   UINT_PTR, DWORD_PTR seen) -> LRESULT {
+    if (message == BCM_SETSHIELD)
+      reinterpret_cast<std::vector<LPARAM>*>(seen)->push_back(lparam);
+    return DefSubclassProc(window, message, wparam, lparam);
+  };
+  ASSERT_TRUE(
+      SetWindowSubclass(button.handle(), recorder, 7, reinterpret_cast<DWORD_PTR>(&shields)));
+  EXPECT_FALSE(button.Shield());
+  button.SetShield(true);
+  EXPECT_TRUE(button.Shield());
+  button.SetShield(false);
+  EXPECT_FALSE(button.Shield());
+  EXPECT_THAT(shields, ::testing::ElementsAre(TRUE, FALSE));
+  RemoveWindowSubclass(button.handle(), recorder, 7);
+}
+
 TEST_F(ControlsTest, LabelsTakeTheirColoursAndReportClicks) {
   win32::Win32Label offset(window_.root(), {1, {48, 64, 177, 17}, "±0", {L"ＭＳ Ｐゴシック", 13}});
   win32::Win32Label caption(window_.root(), {2, {48, 48, 0, 0}, "補正時間", {}});

@@ -4,7 +4,10 @@
 
 #include <windows.h>
 
+#include <atomic>
+#include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "win32/error_box.h"
@@ -27,6 +30,61 @@ TEST(ProcessStartInstanceMutexTest, OnlyTheFirstCopyRunsAndTheNameIsFreeOnceItEn
     EXPECT_TRUE(win32::InstanceMutex(name).AnotherIsRunning());  // the second let go, not the first
   }
   EXPECT_FALSE(win32::InstanceMutex(name).AnotherIsRunning());
+}
+
+// The elevated continuation of a press waits for the copy that pressed to end: its end
+// abandons the mutex (a process that ends owns nothing), and the waiting copy takes it over.
+TEST(ProcessStartInstanceMutexTest, AWaitingCopyTakesOverWhenTheFirstEnds) {
+  const wchar_t name[] = L"tempiko-test-instance-mutex-wait";
+  // The first copy: owns the mutex on a thread of its own, which ends without letting go.
+  HANDLE first_handle = nullptr;
+  std::thread first([&] { first_handle = CreateMutexW(nullptr, TRUE, name); });
+  first.join();
+  const win32::UniqueHandle first_copy(first_handle);
+  ASSERT_TRUE(first_copy);
+  {
+    const win32::InstanceMutex continuation(name, 5000);
+    EXPECT_FALSE(continuation.AnotherIsRunning());
+    // From now on the continuation is the copy that runs: a plain start still ends.
+    EXPECT_TRUE(win32::InstanceMutex(name).AnotherIsRunning());
+  }
+}
+
+// Without the first's end, the wait gives up and the waiting copy ends as a second start does.
+TEST(ProcessStartInstanceMutexTest, AWaitingCopyGivesUpWhileTheFirstRuns) {
+  const wchar_t name[] = L"tempiko-test-instance-mutex-held";
+  std::optional<win32::InstanceMutex> first;
+  std::atomic<bool> made = false;
+  std::atomic<bool> done = false;
+  std::thread holder([&] {
+    first.emplace(name);
+    made = true;
+    while (!done)
+      Sleep(1);
+    first.reset();
+  });
+  while (!made)
+    Sleep(1);
+  EXPECT_FALSE(first->AnotherIsRunning());
+  EXPECT_TRUE(win32::InstanceMutex(name, 50).AnotherIsRunning());
+  done = true;
+  holder.join();
+}
+
+// A normal start may not open the mutex of an elevated copy: the system answers
+// ERROR_ACCESS_DENIED instead of ERROR_ALREADY_EXISTS, and that copy runs all the same.
+TEST(ProcessStartInstanceMutexTest, AMutexThatCannotBeOpenedIsAnotherCopys) {
+  EXPECT_TRUE(win32::AnotherCopyMadeIt(ERROR_ALREADY_EXISTS));
+  EXPECT_TRUE(win32::AnotherCopyMadeIt(ERROR_ACCESS_DENIED));
+  EXPECT_FALSE(win32::AnotherCopyMadeIt(ERROR_SUCCESS));
+  EXPECT_FALSE(win32::AnotherCopyMadeIt(ERROR_INVALID_HANDLE));
+}
+
+TEST(ProcessStartArgumentsTest, EveryArgumentAfterTheProgramsName) {
+  EXPECT_EQ(win32::ArgumentsOf(L"tempiko.exe"), std::vector<std::string>{});
+  EXPECT_EQ(win32::ArgumentsOf(L"\"C:\\Program Files\\Tempiko\\tempiko.exe\" /elevated zero "
+                               L"46369.5 /details"),
+            (std::vector<std::string>{"/elevated", "zero", "46369.5", "/details"}));
 }
 
 TEST(ProcessStartFirstArgumentTest, IsTheArgumentAfterTheProgramsName) {

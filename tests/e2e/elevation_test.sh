@@ -1,0 +1,61 @@
+#!/usr/bin/env bash
+# A start whose token lacks the right to set the clock but can be elevated (a limited token
+# with its full one linked, as an administrator's normal start under User Account Control has):
+# 接続 shows the shield; its press saves the settings and starts the program again elevated
+# (Wine's "runas" is a plain start); the first copy ends, and the continuation opens with the
+# same settings and details area and runs the connect. One window and one tray icon after it.
+set -euo pipefail
+exe=$1 probe=$2 shots=$3
+source "$(dirname "$0")/../../scripts/lib/wine-env.sh"
+source "$(dirname "$0")/lib.sh"
+launcher=$(dirname "$probe")/token_launcher.exe
+
+# What Wine's tokens hold: this is what the program reads at its start.
+tokens=$(wine "$launcher" measure </dev/null 2>/dev/null | tr -d '\r')
+echo "$tokens"
+grep -q '^linked-restricted: privilege=0 elevation=limited linked=1 right=by-elevation$' <<<"$tokens" ||
+  fail "Wine gives no limited linked token without the privilege:"$'\n'"$tokens"
+
+# The file's tolerance of 10 s would leave the clock alone; the user sets 0 before the press,
+# so only a continuation that reads the settings saved at the press corrects. A period keeps
+# the program in the tray.
+make_sandbox "[Option]" "HoseiGosa=10000" "Timer=3" "Server=0" "[Server]" "127.0.0.1="
+windows_exe=$(winepath -w "$SANDBOX/tempiko.exe" 2>/dev/null)
+wine "$launcher" linked "$windows_exe" </dev/null >"$SANDBOX/launched" 2>/dev/null ||
+  fail "the launcher could not start the program"
+first_pid=$(tr -d '\r' <"$SANDBOX/launched")
+# Either copy, whichever runs when the script ends: the wineserver's end takes what is left.
+on_exit 'probe close TForm1 "Tempiko！" >/dev/null 2>&1 || true'
+probe exists TForm1 "Tempiko！" 30 || fail "the main window did not appear"
+probe syscmd TForm1 "Tempiko！" 0x130  # 設定: back from the tray
+probe wait TForm1 "Tempiko！" 20 || fail "設定 did not show the window"
+probe click TForm1 "Tempiko！" 136  # 詳細 >>
+probe click TForm1 "Tempiko！" 137  # the log page
+probe settext TForm1 "Tempiko！" 169 0  # the tolerance
+sleep 0.5
+screenshot "$shots/elevation-shield.png"
+[ "$(probe count TForm1 "Tempiko！")" = 1 ] || fail "more than one window before the press"
+[ "$(probe pid TForm1 "Tempiko！")" = "$first_pid" ] || fail "the window is not the launched copy's"
+
+probe click TForm1 "Tempiko！" 131  # 接続: the elevated copy takes over
+status=$(wait_text 140 '補正完了|応答|見つかりません|設定できません|管理者' 30) ||
+  fail "no run ended in a window: '$status'"
+[ "$status" = "補正完了" ] || fail "the continuation's run ended with '$status'"
+[ "$(probe count TForm1 "Tempiko！")" = 1 ] || fail "not exactly one window after the hand-over"
+# Another process runs it: the first copy handed over (it would have run the connect itself
+# with the right) and ended (the continuation waits for its mutex before it makes a window).
+continued_pid=$(probe pid TForm1 "Tempiko！")
+[ "$continued_pid" != "$first_pid" ] || fail "the first copy ran the connect itself"
+[ "$(probe text TForm1 "Tempiko！" 169)" = 0 ] || fail "the continuation lost the tolerance"
+log=$(probe text TForm1 "Tempiko！" 151)
+for line in "NTPサーバ:127.0.0.1" "IPアドレス:127.0.0.1" "補正完了"; do
+  grep -qxF "$line" <<<"$log" || fail "the continuation's log lacks '$line':"$'\n'"$log"
+done
+probe visible TForm1 "Tempiko！" 151 || fail "the continuation does not show the log page"
+[ "$(probe text TForm1 "Tempiko！" 137)" = "状態" ] || fail "the page button does not name the log"
+sleep 0.5
+screenshot "$shots/elevation-continued.png"
+echo "DEBUG tray:"; probe count Shell_TrayWnd - || true; for c in __wine_tray_icon Shell_TrayWnd; do probe children - "Wine System Tray" $c || true; probe count $c - || true; done
+probe close TForm1 "Tempiko！"
+probe gone TForm1 "Tempiko！" 30 || fail "the continuation did not end"
+echo "PASS: the press continued elevated, one window, the connect run with the saved settings"
