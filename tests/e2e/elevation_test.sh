@@ -10,6 +10,22 @@ source "$(dirname "$0")/../../scripts/lib/wine-env.sh"
 source "$(dirname "$0")/lib.sh"
 launcher=$(dirname "$probe")/token_launcher.exe
 
+# Wine's tray draws its icons itself, without windows of their own, left to right in its
+# bottom row. Prints the number of colours in that row from FROM pixels on, WIDTH wide (the
+# rest of the row without WIDTH): 1 where no icon is drawn.
+tray_row_colours() {
+  local from=$1 width=${2:-} tray X Y WIDTH HEIGHT SCREEN
+  tray=$(xdotool search --name "Wine System Tray" 2>/dev/null | head -1)
+  eval "$(xdotool getwindowgeometry --shell "$tray")"
+  import -window root -crop "${width:-$((WIDTH - from - 6))}x16+$((X + from))+$((Y + HEIGHT - 20))" \
+    +repage -format %k info:
+}
+# The first icon's place shows it, the rest of the row is empty.
+expect_one_tray_icon() {
+  (($(tray_row_colours 2 20) > 1)) || fail "no icon in the tray's first place"
+  [ "$(tray_row_colours 24)" = 1 ] || fail "the tray holds a second icon: $1"
+}
+
 # What Wine's tokens hold: this is what the program reads at its start.
 tokens=$(wine "$launcher" measure </dev/null 2>/dev/null | tr -d '\r')
 echo "$tokens"
@@ -37,6 +53,8 @@ screenshot "$shots/elevation-shield.png"
 [ "$(probe count TForm1 "Tempiko！")" = 1 ] || fail "more than one window before the press"
 [ "$(probe pid TForm1 "Tempiko！")" = "$first_pid" ] || fail "the window is not the launched copy's"
 
+expect_one_tray_icon "before the press"
+
 probe click TForm1 "Tempiko！" 131  # 接続: the elevated copy takes over
 status=$(wait_text 140 '補正完了|応答|見つかりません|設定できません|管理者' 30) ||
   fail "no run ended in a window: '$status'"
@@ -55,7 +73,7 @@ probe visible TForm1 "Tempiko！" 151 || fail "the continuation does not show th
 [ "$(probe text TForm1 "Tempiko！" 137)" = "状態" ] || fail "the page button does not name the log"
 sleep 0.5
 screenshot "$shots/elevation-continued.png"
-echo "DEBUG tray:"; probe count Shell_TrayWnd - || true; for c in __wine_tray_icon Shell_TrayWnd; do probe children - "Wine System Tray" $c || true; probe count $c - || true; done
+expect_one_tray_icon "after the hand-over"
 probe close TForm1 "Tempiko！"
 probe gone TForm1 "Tempiko！" 30 || fail "the continuation did not end"
 echo "PASS: the press continued elevated, one window, the connect run with the saved settings"
