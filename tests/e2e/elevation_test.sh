@@ -76,4 +76,23 @@ screenshot "$shots/elevation-continued.png"
 expect_one_tray_icon "after the hand-over"
 probe close TForm1 "Tempiko！"
 probe gone TForm1 "Tempiko！" 30 || fail "the continuation did not end"
-echo "PASS: the press continued elevated, one window, the connect run with the saved settings"
+
+# The system cannot start the elevated copy (its exe is gone): this copy stays and says why.
+wine "$launcher" linked "$windows_exe" </dev/null >"$SANDBOX/launched" 2>/dev/null ||
+  fail "the launcher could not start the program again"
+first_pid=$(tr -d '\r' <"$SANDBOX/launched")
+probe exists TForm1 "Tempiko！" 30 || fail "the main window did not appear again"
+probe syscmd TForm1 "Tempiko！" 0x130
+probe wait TForm1 "Tempiko！" 20 || fail "設定 did not show the window again"
+mv "$SANDBOX/tempiko.exe" "$SANDBOX/moved.exe"
+probe click TForm1 "Tempiko！" 131
+status=$(wait_text 140 '管理者' 20) || fail "no word of the failed start: '$status'"
+[ "$status" = "管理者として起動できませんでした(エラー 2)" ] || fail "the failed start says '$status'"
+[ "$(probe count TForm1 "Tempiko！")" = 1 ] || fail "not exactly one window after the failed start"
+[ "$(probe pid TForm1 "Tempiko！")" = "$first_pid" ] || fail "the first copy did not stay"
+screenshot "$shots/elevation-failed.png"
+mv "$SANDBOX/moved.exe" "$SANDBOX/tempiko.exe"
+probe close TForm1 "Tempiko！"
+probe gone TForm1 "Tempiko！" 30 || fail "the first copy did not end after the failed start"
+echo "PASS: the press continued elevated, one window, the connect run with the saved settings;" \
+  "a failed start stays and says so"
