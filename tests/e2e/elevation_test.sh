@@ -77,6 +77,34 @@ expect_one_tray_icon "after the hand-over"
 probe close TForm1 "Tempiko！"
 probe gone TForm1 "Tempiko！" 30 || fail "the continuation did not end"
 
+# 0 補正 pressed just after a minute begins: the continuation sets that minute plus the time
+# since the press, which is the host's time within Wine's 0.5 s, however late it starts; the
+# minute of its own later start would be refused.
+wine "$launcher" linked "$windows_exe" </dev/null >"$SANDBOX/launched" 2>/dev/null ||
+  fail "the launcher could not start the program for 0 補正"
+first_pid=$(tr -d '\r' <"$SANDBOX/launched")
+probe exists TForm1 "Tempiko！" 30 || fail "the main window did not appear for 0 補正"
+probe syscmd TForm1 "Tempiko！" 0x130
+probe wait TForm1 "Tempiko！" 20 || fail "設定 did not show the window for 0 補正"
+connected_at=$(grep '^LastTime=' <(settings_file)) || fail "the connect saved no LastTime"
+probe clickatminute TForm1 "Tempiko！" 135
+for ((i = 0; i < 200; i++)); do
+  pid=$(probe pid TForm1 "Tempiko！" 2>/dev/null) || pid=""
+  [ -n "$pid" ] && [ "$pid" != "$first_pid" ] && break
+  sleep 0.1
+done
+[ -n "$pid" ] && [ "$pid" != "$first_pid" ] || fail "no continuation of 0 補正 appeared"
+probe wait TForm1 "Tempiko！" 20 || fail "the continuation of 0 補正 shows no window"
+sleep 0.5
+log=$(probe text TForm1 "Tempiko！" 151)
+if grep -q '時刻を設定できませんでした' <<<"$log"; then
+  fail "the continuation's zero correction was refused:"$'\n'"$log"
+fi
+probe close TForm1 "Tempiko！"
+probe gone TForm1 "Tempiko！" 30 || fail "the continuation of 0 補正 did not end"
+zeroed_at=$(grep '^LastTime=' <(settings_file)) || fail "LastTime is gone"
+[ "$zeroed_at" != "$connected_at" ] || fail "the continuation's zero correction left LastTime"
+
 # The system cannot start the elevated copy (its exe is gone): this copy stays and says why.
 wine "$launcher" linked "$windows_exe" </dev/null >"$SANDBOX/launched" 2>/dev/null ||
   fail "the launcher could not start the program again"
@@ -95,4 +123,4 @@ mv "$SANDBOX/moved.exe" "$SANDBOX/tempiko.exe"
 probe close TForm1 "Tempiko！"
 probe gone TForm1 "Tempiko！" 30 || fail "the first copy did not end after the failed start"
 echo "PASS: the press continued elevated, one window, the connect run with the saved settings;" \
-  "a failed start stays and says so"
+  "0 補正 continued at the press's minute; a failed start stays and says so"
