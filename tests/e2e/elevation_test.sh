@@ -78,8 +78,9 @@ probe close TForm1 "Tempiko！"
 probe gone TForm1 "Tempiko！" 30 || fail "the continuation did not end"
 
 # 0 補正 pressed just after a minute begins: the continuation sets that minute plus the time
-# since the press, which is the host's time within Wine's 0.5 s, however late it starts; the
-# minute of its own later start would be refused.
+# since the press, which is the host's time within Wine's 0.5 s however late it starts. (Under
+# Wine it starts well within 0.5 s, so the minute of its own start would pass here as well: the
+# arithmetic of the hand-over is the native tests'.)
 wine "$launcher" linked "$windows_exe" </dev/null >"$SANDBOX/launched" 2>/dev/null ||
   fail "the launcher could not start the program for 0 補正"
 first_pid=$(tr -d '\r' <"$SANDBOX/launched")
