@@ -459,6 +459,9 @@ void MainForm::ShowElevationShields() {
 }
 
 void MainForm::ContinueElevated(Continuation continuation) {
+  // A second press while this copy closes would start a second elevated copy.
+  if (handed_over_)
+    return;
   // The elevated copy reads the settings as they stand now, not as this copy found them.
   if (!SaveSettingsShowingFailure())
     return;

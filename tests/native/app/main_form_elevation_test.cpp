@@ -133,8 +133,11 @@ TEST_F(MainFormElevationTest, PressSavesTheSettingsThenHandsOverAndClosesWithout
   connect_button.Click();
   EXPECT_EQ(stored_at_prompt, "700");
   EXPECT_NE(server_at_prompt, "<absent>");
-  EXPECT_EQ(shell.Count("CloseMainWindow"), 1);
   EXPECT_TRUE(f.HandedOver());
+  // Pressed again before the close comes: one elevated copy only.
+  f.OnZeroCorrectionPress();
+  EXPECT_EQ(elevated_start.starts.size(), 1u);
+  EXPECT_EQ(shell.Count("CloseMainWindow"), 1);
 
   // The elevated copy may have saved by now: this copy's close writes nothing over it.
   tolerance_field.SetValue(100);
