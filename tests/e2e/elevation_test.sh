@@ -4,6 +4,8 @@
 # 接続 shows the shield; its press saves the settings and starts the program again elevated
 # (Wine's "runas" is a plain start); the first copy ends, and the continuation opens with the
 # same settings and details area and runs the connect. One window and one tray icon after it.
+# Then: a token that cannot be raised runs 接続 itself; 0 補正 continued elevated; a start the
+# system cannot make leaves the first copy with the error on its status line.
 set -euo pipefail
 exe=$1 probe=$2 shots=$3
 source "$(dirname "$0")/../../scripts/lib/wine-env.sh"
@@ -77,6 +79,22 @@ expect_one_tray_icon "after the hand-over"
 probe close TForm1 "Tempiko！"
 probe gone TForm1 "Tempiko！" 30 || fail "the continuation did not end"
 
+# A token that lacks the right and cannot be raised (a standard account's; here the full token
+# with the privilege deleted): 接続 asks nothing, this copy runs the connect itself.
+wine "$launcher" restricted "$windows_exe" </dev/null >"$SANDBOX/launched" 2>/dev/null ||
+  fail "the launcher could not start the program with the restricted token"
+first_pid=$(tr -d '\r' <"$SANDBOX/launched")
+probe exists TForm1 "Tempiko！" 30 || fail "the main window did not appear (restricted)"
+probe syscmd TForm1 "Tempiko！" 0x130
+probe wait TForm1 "Tempiko！" 20 || fail "設定 did not show the window (restricted)"
+probe click TForm1 "Tempiko！" 131
+status=$(wait_text 140 '補正完了|応答|見つかりません|設定できません|管理者' 30) ||
+  fail "no run ended (restricted): '$status'"
+[ "$status" = "補正完了" ] || fail "the restricted copy's run ended with '$status'"
+[ "$(probe pid TForm1 "Tempiko！")" = "$first_pid" ] || fail "a copy without a prompt handed over"
+probe close TForm1 "Tempiko！"
+probe gone TForm1 "Tempiko！" 30 || fail "the restricted copy did not end"
+
 # 0 補正 pressed just after a minute begins: the continuation sets that minute plus the time
 # since the press, which is the host's time within Wine's 0.5 s however late it starts. (Under
 # Wine it starts well within 0.5 s, so the minute of its own start would pass here as well: the
@@ -124,4 +142,5 @@ mv "$SANDBOX/moved.exe" "$SANDBOX/tempiko.exe"
 probe close TForm1 "Tempiko！"
 probe gone TForm1 "Tempiko！" 30 || fail "the first copy did not end after the failed start"
 echo "PASS: the press continued elevated, one window, the connect run with the saved settings;" \
-  "0 補正 continued at the press's minute; a failed start stays and says so"
+  "a copy that cannot be raised runs it itself; 0 補正 continued at the press's minute;" \
+  "a failed start stays and says so"
