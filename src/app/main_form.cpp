@@ -230,7 +230,8 @@ void MainForm::OnRegisterClick() {
   startup_.Register({.start_option = c_.start_option.ItemIndex(),
                      .dial_entry = c_.entry_box.Text(),
                      .drift_ms_per_day = c_.drift_field.Value(),
-                     .has_last_time = record_.has_last_time});
+                     .has_last_time = record_.has_last_time},
+                    LogonStart::kShortcut);
 }
 
 void MainForm::OnUnregisterClick() {

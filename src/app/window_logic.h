@@ -7,6 +7,7 @@
 #include "app/clock_right.h"
 #include "app/clock_setting_text.h"
 #include "app/dial_presenter.h"
+#include "app/logon_tasks.h"
 #include "app/main_controls.h"
 #include "app/main_form.h"
 #include "app/program_endpoints.h"
@@ -52,6 +53,7 @@ struct PlatformParts {
   dialup::RemoteAccess& dialler;
   dialup::DialUpLink::Sleeper pause;  // the dial-up worker's pause between two looks at a link
   StartupShell& startup_shell;
+  LogonTasks& logon_tasks;  // the log-on task of an elevated 登録
   StartSwitch start_switch;
   // Whether this start may set the clock (read from the process's token at start).
   ClockRight clock_right = ClockRight::kHeld;
@@ -100,7 +102,7 @@ struct WindowLogic {
                     ProgramLifeOf(p.start_switch)};
   sync::SimpleCorrection simple_correction{
       clock, record, [this](int error) { presenter.ShowStatus(ClockSettingFailureText(error)); }};
-  StartupRegistration startup{p.startup_shell, p.controls.status_bar};
+  StartupRegistration startup{p.startup_shell, p.logon_tasks, p.controls.status_bar, p.clock_right};
 
   // The window's logic, last: it works with all of the above.
   MainForm form{{.controls = p.controls,

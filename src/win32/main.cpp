@@ -25,6 +25,7 @@
 #include "win32/win32_codec.h"
 #include "win32/win32_host_resolver.h"
 #include "win32/win32_locale.h"
+#include "win32/win32_logon_tasks.h"
 #include "win32/win32_profile.h"
 #include "win32/win32_remote_access.h"
 #include "win32/win32_startup_shell.h"
@@ -106,6 +107,7 @@ class Program {
   win32::MainWindow window_;
   const app::MainControls controls_;
   win32::Win32StartupShell startup_shell_{[this] { return window_.handle(); }};
+  win32::Win32LogonTasks logon_tasks_;
 
   // The window's logic and what it works with: the one wiring of them (app/window_logic.h).
   app::WindowLogic logic_{{.controls = controls_,
@@ -123,6 +125,7 @@ class Program {
                            .dialler = dialler_,
                            .pause = PauseWorker,
                            .startup_shell = startup_shell_,
+                           .logon_tasks = logon_tasks_,
                            .start_switch = start_switch_}};
 };
 

@@ -19,6 +19,7 @@
 #include "app/settings_file.h"
 #include "app/window_logic.h"
 #include "fakes/fake_clock.h"
+#include "fakes/fake_logon_tasks.h"
 #include "fakes/fake_remote_access.h"
 #include "fakes/fake_socket_layer.h"
 #include "fakes/fake_startup_shell.h"
@@ -78,7 +79,9 @@ class Form1Test : public ::testing::Test {
             .dialler = dialler,
             .pause = [this](std::chrono::milliseconds pause) { pauses.push_back(pause); },
             .startup_shell = startup_shell,
-            .start_switch = ParseStartSwitch(argument)};
+            .logon_tasks = logon_tasks,
+            .start_switch = ParseStartSwitch(argument),
+            .clock_right = clock_right};
   }
 
   // Writes the section Option with these lines (none: no file at all), then makes the program
@@ -166,6 +169,7 @@ class Form1Test : public ::testing::Test {
   ui::MemoryComboBox entry_box;
 
   std::string argument;  // the program's first argument, as the start reads it
+  ClockRight clock_right = ClockRight::kHeld;  // as the start read it from the token
   fakes::RecordingWindowShell shell;
   fakes::InlineWindowThread window{roles};
   fakes::FakeWorkerStarter workers{roles};
@@ -185,6 +189,7 @@ class Form1Test : public ::testing::Test {
   fakes::FakeRemoteAccess dialler;
   std::vector<std::chrono::milliseconds> pauses;  // the worker's pauses while a link comes up
   fakes::FakeStartupShell startup_shell;
+  fakes::FakeLogonTasks logon_tasks;
 
   std::optional<WindowLogic> program;
   std::vector<std::uint8_t> last_reply;  // the bytes DeliverReply delivered last
