@@ -116,8 +116,9 @@ class Win32LogonTasksTest : public ::testing::Test {
   }
 
   win32::Win32LogonTasks tasks;
-  // A folder whose name holds the markup's characters, and one the ANSI code page cannot spell.
-  const std::string folder = "C:\\Tempiko & <Co>'s \"Zeit\" \xCE\xA9\\";
+  // A folder whose name holds the markup's characters, one the ANSI code page cannot spell, and
+  // what would read as an entity if it went unescaped (Wine's reader takes a lone "&" as it is).
+  const std::string folder = "C:\\R&amp;D & <Co>'s \"Zeit\" \xCE\xA9\\";
   app::LogonTask task{.name = app::LogonTaskName(folder + "tempiko.exe", tasks.CurrentUser()),
                       .command = folder + "tempiko.exe",
                       .arguments = "-d",
