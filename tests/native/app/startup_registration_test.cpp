@@ -417,6 +417,18 @@ INSTANTIATE_TEST_SUITE_P(
                        Before::kTaskRefusingRegistration, " -d", nullptr, kTaskNotRegistered}),
     [](const auto& test_case) { return std::string(test_case.param.name); });
 
+// The start's reading of the token reaches 登録: a standard account's button makes the link and
+// says what its start at log-on cannot do.
+TEST_F(StartupRegistrationTest, AStandardAccountsRegisterButtonSaysTheLogOnStartCannotSetTheClock) {
+  clock_right = ClockRight::kNotHeld;
+  MainForm& f = Create();
+  f.OnRegisterClick();
+  ASSERT_EQ(startup_shell.links.size(), 1u);
+  EXPECT_EQ(startup_shell.links.begin()->second, ExpectedLink(" -d"));
+  EXPECT_THAT(logon_tasks.tasks, IsEmpty());
+  EXPECT_EQ(status_bar.Text(), kShortcutCannotSetClock);
+}
+
 TEST_F(StartupRegistrationTest, ATaskIsRefusedByTheSameChecksAsALink) {
   Create();
   StartupChoice no_entry = Choice(0);
