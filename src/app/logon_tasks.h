@@ -42,7 +42,8 @@ class LogonTasks {
   // Registers the task for the current user, replacing a task of the same name. False when the
   // scheduler refused it or cannot be reached.
   virtual bool Register(const LogonTask& task) = 0;
-  // Whether a task of this name exists (false too when the scheduler cannot be reached).
+  // Whether a task of this name exists, one the scheduler will not show this start included
+  // (false when the scheduler cannot be reached).
   virtual bool Exists(const std::string& name) = 0;
   virtual TaskDeletion Delete(const std::string& name) = 0;
 };

@@ -127,7 +127,7 @@ bool Win32LogonTasks::Exists(const std::string& name) {
   if (!root)
     return false;
   UniqueCom<IRegisteredTask> task;
-  return SUCCEEDED(root.get()->GetTask(Bstr(name).get(), task.put())) && task;
+  return TaskFound(root.get()->GetTask(Bstr(name).get(), task.put()));
 }
 
 app::TaskDeletion Win32LogonTasks::Delete(const std::string& name) {
@@ -135,6 +135,12 @@ app::TaskDeletion Win32LogonTasks::Delete(const std::string& name) {
   if (!root)
     return app::TaskDeletion::kFailed;
   return DeletionOf(root.get()->DeleteTask(Bstr(name).get(), 0));
+}
+
+bool TaskFound(HRESULT got) {
+  // Windows may keep a task with the highest run level from the sight of a start that is not
+  // elevated: it is there all the same, and deleting it is to be asked for elevated.
+  return SUCCEEDED(got) || got == E_ACCESSDENIED || got == HRESULT_FROM_WIN32(ERROR_ACCESS_DENIED);
 }
 
 app::TaskDeletion DeletionOf(HRESULT deleted) {

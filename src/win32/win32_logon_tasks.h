@@ -31,6 +31,9 @@ class Win32LogonTasks final : public app::LogonTasks {
 // principal with an interactive token and the highest run level, the program as its one action.
 std::wstring LogonTaskXml(const app::LogonTask& task, const std::wstring& user);
 
+// Whether GetTask's result means that the task exists.
+bool TaskFound(HRESULT got);
+
 // What DeleteTask's result means for the program.
 app::TaskDeletion DeletionOf(HRESULT deleted);
 

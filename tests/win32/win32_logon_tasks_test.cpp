@@ -192,8 +192,24 @@ TEST_F(Win32LogonTasksTest, DeletingLeavesNeitherTheFileNorTheTask) {
 }
 
 // Wine's scheduler never refuses a deletion; Windows's refuses a task with the highest run level
-// to a start that is not elevated.
-TEST(Win32LogonTasksDeletionTest, OnlyADeniedAccessIsARefusalForWantOfElevation) {
+// to a start that is not elevated, and may refuse to show it too: such a task exists all the
+// same, so that 削除 tries it and asks for elevation.
+TEST(Win32LogonTasksDeletionTest, ADeniedAccessIsATaskThereAndARefusalForWantOfElevation) {
+  const struct {
+    HRESULT result;
+    bool found;
+  } lookups[] = {
+      {S_OK, true},
+      {E_ACCESSDENIED, true},
+      {HRESULT_FROM_WIN32(ERROR_ACCESS_DENIED), true},
+      {HRESULT_FROM_WIN32(ERROR_FILE_NOT_FOUND), false},
+      {SCHED_E_SERVICE_NOT_RUNNING, false},
+  };
+  for (const auto& c : lookups) {
+    SCOPED_TRACE(static_cast<unsigned long>(c.result));
+    EXPECT_EQ(win32::TaskFound(c.result), c.found);
+  }
+
   const struct {
     HRESULT result;
     app::TaskDeletion deletion;
