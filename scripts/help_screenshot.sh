@@ -20,15 +20,16 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 browser() {
   chromium --headless=new --no-sandbox --disable-gpu --hide-scrollbars --no-first-run \
-    --user-data-dir="$work/profile" --lang=ja --window-size=1000,14000 "$@" 2>/dev/null
+    --user-data-dir="$work/profile" --lang=ja --window-size=1000,"${height:-14000}" "$@" 2>/dev/null
 }
 
-# The whole page in one tall picture at a usual window width.
+# The whole page in one tall picture at a usual window width (its first 14000 pixels: headless
+# Chromium writes no taller screenshot).
 browser --screenshot="$out/help-full.png" "file://$root/help/Tempiko.htm" >/dev/null
 echo "screenshot: $out/help-full.png"
 
-# Each section's view, cut out of it where the browser laid the section out (a copy of the page
-# beside the original reports the places; the headless screenshot of a #fragment stays blank).
+# Where the browser lays each section out (a copy of the page beside the original reports the
+# places; the headless screenshot of a #fragment stays blank).
 cp "$root/help/Tempiko.htm" "$work/places.htm"
 cat >>"$work/places.htm" <<'JS'
 <script>
@@ -40,11 +41,24 @@ JS
 places=$(browser --dump-dom "file://$work/places.htm" | sed -n 's/.*data-places="\([^"]*\)".*/\1/p' |
   sed 's/&quot;/"/g')
 for id in ${@:-startup faq}; do
-  # From the section's heading down to the next one.
-  read -r top bottom < <(python3 -c '
+  # The section alone, from its heading down to the next one, under the page's header: a copy of
+  # the page without the rest of its main part, however far down the section lies.
+  height=$(python3 -c '
 import json, sys
 places = json.loads(sys.argv[1]); top = places[sys.argv[2]]
-print(top - 16, min(t for t in places.values() if t > top) - 8)' "$places" "$id")
-  convert "$out/help-full.png" -crop "1000x$((bottom - top))+0+$top" +repage "$out/help-$id.png"
+print(min(t for t in places.values() if t > top) - top + 260)' "$places" "$id")
+  cp "$root/help/Tempiko.htm" "$work/$id.htm"
+  cat >>"$work/$id.htm" <<JS
+<script>
+const section = document.getElementById("$id");
+let inside = false;
+for (const part of [...document.querySelector("main").children]) {
+  if (part === section) inside = true;
+  else if (part.tagName === "H2" || part.tagName === "FOOTER" || part.tagName === "NAV") inside = false;
+  if (!inside) part.remove();
+}
+</script>
+JS
+  height=$height browser --screenshot="$out/help-$id.png" "file://$work/$id.htm" >/dev/null
   echo "screenshot: $out/help-$id.png"
 done

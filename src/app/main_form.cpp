@@ -260,16 +260,14 @@ void MainForm::OnRegisterClick() {
     ContinueElevated(PressOf(ElevatedAction::kRegister));
     return;
   }
-  startup_.Register({.start_option = c_.start_option.ItemIndex(),
-                     .dial_entry = c_.entry_box.Text(),
-                     .drift_ms_per_day = c_.drift_field.Value(),
-                     .has_last_time = record_.has_last_time});
+  startup_.Register(StartupChoiceNow(), LogonStart::kShortcut);
 }
 
 void MainForm::OnUnregisterClick() {
-  // merge: a removal refused for want of elevation continues elevated:
-  // ContinueElevated(PressOf(ElevatedAction::kUnregister)).
-  startup_.Unregister();
+  // A log-on task registered elevated may be deleted only by an elevated start: the removal
+  // continues there, once.
+  if (startup_.Unregister() && AsksElevation())
+    ContinueElevated(PressOf(ElevatedAction::kUnregister));
 }
 
 void MainForm::OnResidentOptionChanged() {
@@ -507,8 +505,8 @@ void MainForm::ActOnContinuation() {
         simple_correction_.ZeroCorrectionPressedAt(continuation_->pressed_at);
         break;
       case ElevatedAction::kRegister:
-        // merge: registers the log-on task: Register(choice, LogonStart::kElevatedTask).
-        startup_.Register(StartupChoiceNow());
+        // Elevated for the log-on: the task, which Windows starts elevated, not the shortcut.
+        startup_.Register(StartupChoiceNow(), LogonStart::kElevatedTask);
         break;
       case ElevatedAction::kUnregister:
         startup_.Unregister();

@@ -13,12 +13,25 @@ std::string_view FileName(std::string_view path) {
   return separator == std::string_view::npos ? path : path.substr(separator + 1);
 }
 
+// The file name without its extension.
+std::string_view ProgramName(std::string_view executable_path) {
+  const std::string_view name = FileName(executable_path);
+  return name.substr(0, name.rfind('.'));
+}
+
 // The file name with its extension replaced by ".lnk" (or ".lnk" added when it has none).
 std::string LinkFileName(std::string_view executable_path) {
-  const std::string_view name = FileName(executable_path);
-  const std::size_t dot = name.rfind('.');
-  return std::string(name.substr(0, dot == std::string_view::npos ? name.size() : dot)) + ".lnk";
+  return std::string(ProgramName(executable_path)) + ".lnk";
 }
+
+// The switch without the link's separating blank: the scheduler puts a blank between the
+// command and its arguments itself.
+std::string TaskArguments(int start_option) {
+  return ShortcutArguments(start_option).substr(1);
+}
+
+// The characters the Task Scheduler refuses in a task's name, as Windows does in a file's.
+constexpr std::string_view kNotInTaskNames = "\\/:*?\"<>|";
 
 }  // namespace
 
@@ -57,6 +70,15 @@ std::optional<std::string> StartupLinkPath(const std::optional<std::string>& sta
   return path;
 }
 
+std::string LogonTaskName(std::string_view executable_path, std::string_view user) {
+  std::string name = std::string(ProgramName(executable_path)) + " (" + std::string(user) + ")";
+  for (char& c : name) {
+    if (kNotInTaskNames.find(c) != std::string_view::npos || static_cast<unsigned char>(c) < 0x20)
+      c = '_';
+  }
+  return name;
+}
+
 std::size_t Utf16Length(std::string_view utf8) {
   std::size_t units = 0;
   for (const char byte : utf8) {
@@ -69,22 +91,67 @@ std::size_t Utf16Length(std::string_view utf8) {
   return units;
 }
 
-void StartupRegistration::Register(const StartupChoice& choice) {
+void StartupRegistration::Register(const StartupChoice& choice, LogonStart how) {
   if (const std::optional<std::string> refusal = RegistrationRefusal(choice)) {
     shell_.ShowNotice(*refusal);
     return;
   }
+  if (how == LogonStart::kElevatedTask)
+    RegisterTask(choice);
+  else
+    RegisterShortcut(choice);
+}
+
+void StartupRegistration::RegisterShortcut(const StartupChoice& choice) {
   const std::string executable = shell_.ExecutablePath();
   const bool saved = shell_.SaveShortcut({.link_path = LinkPath(executable),
                                           .target_path = executable,
                                           .arguments = ShortcutArguments(choice.start_option),
                                           .working_directory = ExecutableFolder(executable)});
-  status_bar_.SetText(saved ? kShortcutCreated : kShortcutNotCreated);
+  // A shortcut's start has the user's ordinary token: without the right unless this start
+  // holds it too.
+  const char* created =
+      clock_right_ == ClockRight::kHeld ? kShortcutCreated : kShortcutCannotSetClock;
+  status_bar_.SetText(saved ? created : kShortcutNotCreated);
 }
 
-void StartupRegistration::Unregister() {
-  const bool deleted = shell_.DeleteLink(LinkPath(shell_.ExecutablePath()));
-  status_bar_.SetText(deleted ? kShortcutDeleted : "");
+void StartupRegistration::RegisterTask(const StartupChoice& choice) {
+  const std::string executable = shell_.ExecutablePath();
+  if (!tasks_.Register({.name = TaskName(executable),
+                        .command = executable,
+                        .arguments = TaskArguments(choice.start_option),
+                        .working_directory = ExecutableFolder(executable)})) {
+    status_bar_.SetText(kTaskNotRegistered);
+    return;
+  }
+  // A folder the shell cannot name holds no shortcut to remove.
+  if (const std::optional<std::string> link = StartupLinkPath(shell_.StartupFolder(), executable))
+    shell_.DeleteLink(*link);
+  status_bar_.SetText(kTaskRegistered);
+}
+
+bool StartupRegistration::Unregister() {
+  const std::optional<TaskDeletion> task = DeleteTask();
+  const std::string executable = shell_.ExecutablePath();
+  const std::optional<std::string> link = StartupLinkPath(shell_.StartupFolder(), executable);
+  if (!link && !task)
+    throw Exception(kStartupFolderNotFound);
+  // The link goes even when the task stays: whatever may be removed is.
+  const bool link_deleted = link && shell_.DeleteLink(*link);
+  if (task && task != TaskDeletion::kDeleted)
+    status_bar_.SetText(kTaskNotDeleted);
+  else if (task)
+    status_bar_.SetText(link_deleted ? kTaskAndShortcutDeleted : kTaskDeleted);
+  else
+    status_bar_.SetText(link_deleted ? kShortcutDeleted : "");
+  return task == TaskDeletion::kRefused;
+}
+
+std::optional<TaskDeletion> StartupRegistration::DeleteTask() {
+  const std::string name = TaskName(shell_.ExecutablePath());
+  if (!tasks_.Exists(name))
+    return std::nullopt;
+  return tasks_.Delete(name);
 }
 
 std::string StartupRegistration::LinkPath(const std::string& executable_path) {
@@ -92,6 +159,10 @@ std::string StartupRegistration::LinkPath(const std::string& executable_path) {
   if (!path)
     throw Exception(kStartupFolderNotFound);
   return *path;
+}
+
+std::string StartupRegistration::TaskName(const std::string& executable_path) {
+  return LogonTaskName(executable_path, tasks_.CurrentUser());
 }
 
 }  // namespace tempiko::app

@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "app/clock_right.h"
+#include "app/logon_tasks.h"
 #include "app/startup_shell.h"
 #include "ui/controls.h"
 
@@ -18,6 +20,14 @@ inline constexpr char kStartupFolderNotFound[] = "ｽﾀｰﾄｱｯﾌﾟﾌｫ
 inline constexpr char kShortcutCreated[] = "ｽﾀｰﾄｱｯﾌﾟにｼｮｰﾄｶｯﾄを作成しました";
 inline constexpr char kShortcutNotCreated[] = "ｼｮｰﾄｶｯﾄを作成できませんでした";
 inline constexpr char kShortcutDeleted[] = "ｽﾀｰﾄｱｯﾌﾟのｼｮｰﾄｶｯﾄを削除しました";
+// A standard account's shortcut: its log-on start runs without the right to set the clock.
+inline constexpr char kShortcutCannotSetClock[] =
+    "ｼｮｰﾄｶｯﾄを作成しました(ﾛｸﾞｵﾝ時は時刻を設定できません)";
+inline constexpr char kTaskRegistered[] = "ﾛｸﾞｵﾝ時のﾀｽｸを登録しました";
+inline constexpr char kTaskNotRegistered[] = "ﾛｸﾞｵﾝ時のﾀｽｸを登録できませんでした";
+inline constexpr char kTaskDeleted[] = "ﾛｸﾞｵﾝ時のﾀｽｸを削除しました";
+inline constexpr char kTaskAndShortcutDeleted[] = "ﾀｽｸとｼｮｰﾄｶｯﾄを削除しました";
+inline constexpr char kTaskNotDeleted[] = "ﾛｸﾞｵﾝ時のﾀｽｸを削除できませんでした";
 
 // The start-up option that makes the link start a network run ("-d"); any other index, none
 // selected (-1) included, makes it start a simple correction ("-s").
@@ -53,32 +63,64 @@ std::string ExecutableFolder(std::string_view executable_path);
 std::optional<std::string> StartupLinkPath(const std::optional<std::string>& startup_folder,
                                            std::string_view executable_path);
 
+// The log-on task's name: the program's (the executable's file name without its extension, as
+// the link's) and the user's, "tempiko (PC_user)". The Task Scheduler's root folder is the
+// whole computer's, not the user's as the Startup folder is: a name of the program's alone would
+// let one account's 登録 replace, and its 削除 remove, another account's task. With the user in
+// it, each account has one task of its own, and the scheduler's list says whose it is. The
+// characters a task's name cannot hold (the backslash between computer and user above all, which
+// would name a folder) become "_".
+std::string LogonTaskName(std::string_view executable_path, std::string_view user);
+
 // How many UTF-16 units the UTF-8 text takes.
 std::size_t Utf16Length(std::string_view utf8);
 
+// How the program is to start at log-on.
+enum class LogonStart {
+  // A shortcut in the Startup folder: a start with the user's ordinary token.
+  kShortcut,
+  // A log-on task with the highest privileges, for an administrator under User Account Control.
+  // Registering it takes an elevated start.
+  kElevatedTask,
+};
+
 // The handlers of 登録 and 削除 in the group "スタートアップ": a shortcut to the program in the
-// current user's Startup folder, so that Windows starts it at log-on for one unattended run.
-// The outcome goes on the status bar alone, not into the log.
+// current user's Startup folder, or a log-on task, so that Windows starts it at log-on for one
+// unattended run. The outcome goes on the status bar alone, not into the log.
 class StartupRegistration {
  public:
-  StartupRegistration(StartupShell& shell, ui::StatusBar& status_bar)
-      : shell_(shell), status_bar_(status_bar) {}
+  // `clock_right`: whether this start may set the clock; a standard account's shortcut is told
+  // to start without that right.
+  StartupRegistration(StartupShell& shell, LogonTasks& tasks, ui::StatusBar& status_bar,
+                      ClockRight clock_right)
+      : shell_(shell), tasks_(tasks), status_bar_(status_bar), clock_right_(clock_right) {}
 
-  // A refused check shows its message box and writes nothing; otherwise the link is written
-  // (an existing one replaced) and the status bar tells whether it was saved. A Startup folder
-  // that cannot be found throws tempiko::Exception(kStartupFolderNotFound), as does a link
-  // object the system cannot make (with the system's text).
-  void Register(const StartupChoice& choice);
+  // A refused check shows its message box and writes nothing. Otherwise, as a shortcut: the link
+  // is written (an existing one replaced) and the status bar tells whether it was saved. A
+  // Startup folder that cannot be found throws tempiko::Exception(kStartupFolderNotFound), as
+  // does a link object the system cannot make (with the system's text). As a task: the task is
+  // registered (an existing one replaced), and then a shortcut an earlier 登録 left is deleted,
+  // so that nothing starts twice at log-on; a task the scheduler refused leaves the shortcut.
+  void Register(const StartupChoice& choice, LogonStart how);
 
-  // Deletes the link: the status bar says so, or is emptied when there was nothing to delete.
-  // A Startup folder that cannot be found throws as for Register.
-  void Unregister();
+  // Deletes the task and the link, whichever exist, and says so on the status bar (emptied when
+  // there was nothing to delete). True when the task remains because deleting it takes an
+  // elevated start: the caller may ask for one and do this again there. A Startup folder that
+  // cannot be found throws as for Register, unless a task was deleted.
+  bool Unregister();
 
  private:
+  void RegisterShortcut(const StartupChoice& choice);
+  void RegisterTask(const StartupChoice& choice);
+  // Deletes the task if there is one.
+  std::optional<TaskDeletion> DeleteTask();
   std::string LinkPath(const std::string& executable_path);
+  std::string TaskName(const std::string& executable_path);
 
   StartupShell& shell_;
+  LogonTasks& tasks_;
   ui::StatusBar& status_bar_;
+  const ClockRight clock_right_;
 };
 
 }  // namespace tempiko::app

@@ -10,6 +10,7 @@
 #include "app/dial_presenter.h"
 #include "app/elevated_continuation.h"
 #include "app/elevated_start.h"
+#include "app/logon_tasks.h"
 #include "app/main_controls.h"
 #include "app/main_form.h"
 #include "app/program_endpoints.h"
@@ -57,6 +58,7 @@ struct PlatformParts {
   StartupShell& startup_shell;
   // Starts an elevated copy of the program for a press this start has no right for.
   ElevatedStart& elevated_start;
+  LogonTasks& logon_tasks;  // the log-on task of an elevated 登録
   StartSwitch start_switch;
   // Whether this start may set the clock (read from the process's token at start).
   ClockRight clock_right = ClockRight::kHeld;
@@ -107,7 +109,7 @@ struct WindowLogic {
                     ProgramLifeOf(p.start_switch)};
   sync::SimpleCorrection simple_correction{
       clock, record, [this](int error) { presenter.ShowStatus(ClockSettingFailureText(error)); }};
-  StartupRegistration startup{p.startup_shell, p.controls.status_bar};
+  StartupRegistration startup{p.startup_shell, p.logon_tasks, p.controls.status_bar, p.clock_right};
 
   // The window's logic, last: it works with all of the above.
   MainForm form{{.controls = p.controls,

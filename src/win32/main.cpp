@@ -28,6 +28,7 @@
 #include "win32/win32_elevation.h"
 #include "win32/win32_host_resolver.h"
 #include "win32/win32_locale.h"
+#include "win32/win32_logon_tasks.h"
 #include "win32/win32_profile.h"
 #include "win32/win32_remote_access.h"
 #include "win32/win32_startup_shell.h"
@@ -116,6 +117,7 @@ class Program {
   const app::MainControls controls_;
   win32::Win32StartupShell startup_shell_{[this] { return window_.handle(); }};
   win32::Win32ElevatedStart elevated_start_{[this] { return window_.handle(); }};
+  win32::Win32LogonTasks logon_tasks_;
 
   // The window's logic and what it works with: the one wiring of them (app/window_logic.h).
   app::WindowLogic logic_{{.controls = controls_,
@@ -134,6 +136,7 @@ class Program {
                            .pause = PauseWorker,
                            .startup_shell = startup_shell_,
                            .elevated_start = elevated_start_,
+                           .logon_tasks = logon_tasks_,
                            .start_switch = start_switch_,
                            .clock_right = clock_right_,
                            .continuation = continuation_}};

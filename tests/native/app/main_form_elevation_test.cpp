@@ -249,8 +249,15 @@ TEST_F(MainFormElevationTest, ContinuationDoesWhatWasPressedAndNeverAsksAgain) {
     continuation = ContinuationOf(c.action, press);
     MainForm& f = Create();
     clock_settings_before = system_clock.LocalTimeSettings().size();
+    logon_tasks.tasks.clear();
     f.ActOnSwitch();
-    EXPECT_TRUE(Worked(c.pressed));
+    if (c.pressed == Pressed::kRegister) {
+      // Elevated for the log-on: the task, which Windows starts elevated, and no shortcut.
+      EXPECT_EQ(logon_tasks.tasks.size(), 1u);
+      EXPECT_FALSE(LinkSaved());
+    } else {
+      EXPECT_TRUE(Worked(c.pressed));
+    }
     if (c.action == ElevatedAction::kZeroCorrection) {
       EXPECT_EQ(system_clock.LocalTimeSettings().back(),
                 (calendar::CalendarFields{2020, 1, 1, 12, 34, 2, 500}));
@@ -269,6 +276,39 @@ TEST_F(MainFormElevationTest, ContinuationOfUnregisterRemovesTheLink) {
   MainForm& f = Create();
   f.ActOnSwitch();
   EXPECT_THAT(startup_shell.links, IsEmpty());
+}
+
+// A log-on task that only an elevated start may delete: 削除 continues elevated where it can
+// ask, once; anywhere else the refusal stays on the status bar.
+TEST_F(MainFormElevationTest, UnregisterRefusedForTheTaskContinuesElevatedOnlyWhereItMayAsk) {
+  const struct {
+    ClockRight right;
+    bool continuing;
+    bool asks;
+  } cases[] = {
+      {ClockRight::kByElevation, false, true},
+      {ClockRight::kByElevation, true, false},
+      {ClockRight::kHeld, false, false},
+      {ClockRight::kNotHeld, false, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.right) * 10 + c.continuing);
+    program.reset();
+    made_endpoints = 0;
+    elevated_start.starts.clear();
+    clock_right = c.right;
+    continuation.reset();
+    if (c.continuing)
+      continuation = ContinuationOf(ElevatedAction::kConnect);
+    logon_tasks.deletion_fails = TaskDeletion::kRefused;
+    logon_tasks.tasks[LogonTaskName(startup_shell.executable_path, logon_tasks.user)] = {};
+    MainForm& f = Create();
+    f.OnUnregisterClick();
+    EXPECT_EQ(elevated_start.starts.size(), c.asks ? 1u : 0u);
+    if (c.asks) {
+      EXPECT_EQ(elevated_start.starts[0].at(1), "unregister");
+    }
+  }
 }
 
 // The press was made in the shown window, also in tray mode; the details area and its page are

@@ -20,6 +20,7 @@
 #include "app/window_logic.h"
 #include "fakes/fake_clock.h"
 #include "fakes/fake_elevated_start.h"
+#include "fakes/fake_logon_tasks.h"
 #include "fakes/fake_remote_access.h"
 #include "fakes/fake_socket_layer.h"
 #include "fakes/fake_startup_shell.h"
@@ -80,6 +81,7 @@ class Form1Test : public ::testing::Test {
             .pause = [this](std::chrono::milliseconds pause) { pauses.push_back(pause); },
             .startup_shell = startup_shell,
             .elevated_start = elevated_start,
+            .logon_tasks = logon_tasks,
             .start_switch = ParseStartSwitch(argument),
             .clock_right = clock_right,
             .continuation = continuation};
@@ -170,6 +172,7 @@ class Form1Test : public ::testing::Test {
   ui::MemoryComboBox entry_box;
 
   std::string argument;  // the program's first argument, as the start reads it
+  ClockRight clock_right = ClockRight::kHeld;  // as the start read it from the token
   fakes::RecordingWindowShell shell;
   fakes::InlineWindowThread window{roles};
   fakes::FakeWorkerStarter workers{roles};
@@ -190,8 +193,8 @@ class Form1Test : public ::testing::Test {
   std::vector<std::chrono::milliseconds> pauses;  // the worker's pauses while a link comes up
   fakes::FakeStartupShell startup_shell;
   fakes::FakeElevatedStart elevated_start;
-  ClockRight clock_right = ClockRight::kHeld;  // what the start read from its token
-  std::optional<Continuation> continuation;    // a start continuing another copy's press
+  std::optional<Continuation> continuation;  // a start continuing another copy's press
+  fakes::FakeLogonTasks logon_tasks;
 
   std::optional<WindowLogic> program;
   std::vector<std::uint8_t> last_reply;  // the bytes DeliverReply delivered last

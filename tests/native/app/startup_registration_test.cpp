@@ -1,5 +1,6 @@
 // 登録 and 削除 on the options page: the checks in their order and their message boxes, the
-// link's path, target, arguments and folder, the status texts, and the failures around them.
+// link's path, target, arguments and folder, the status texts, and the failures around them;
+// the log-on task an elevated 登録 registers instead of the link, and 削除 of both.
 
 #include <optional>
 #include <string>
@@ -60,6 +61,25 @@ TEST(StartupRegistrationLinkPathTest, IsTheFolderAndTheProgramsNameWithLnkWhileI
   }
 }
 
+TEST(StartupRegistrationLinkPathTest, TheTasksNameIsTheProgramsAndTheUsersWithoutFolderMarks) {
+  const struct {
+    const char* executable;
+    const char* user;
+    const char* name;
+  } cases[] = {
+      {"C:\\Tempiko\\tempiko.exe", "TEMPIKO-PC\\user", "tempiko (TEMPIKO-PC_user)"},
+      {"D:\\t\\Clock.EXE", "PC\\user", "Clock (PC_user)"},
+      {"C:\\bin\\tempiko", "user", "tempiko (user)"},
+      {"C:\\v1.4\\tempiko.v2.exe", "PC\\山田", "tempiko.v2 (PC_山田)"},
+      // What a task's name cannot hold: a slash would name a folder as the backslash does.
+      {"C:\\t\\tempiko.exe", "A/B:C*D?E\"F<G>H|I\tJ", "tempiko (A_B_C_D_E_F_G_H_I_J)"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(LogonTaskName(c.executable, c.user), c.name);
+  }
+}
+
 TEST(StartupRegistrationLinkPathTest, ArgumentsAndFolderFollowTheOptionAndTheProgram) {
   EXPECT_EQ(ShortcutArguments(0), " -d");
   EXPECT_EQ(ShortcutArguments(1), " -s");
@@ -76,6 +96,22 @@ TEST(StartupRegistrationLinkPathTest, ArgumentsAndFolderFollowTheOptionAndThePro
 class StartupRegistrationTest : public Form1Test {
  protected:
   std::string LinkPath() const { return *startup_shell.startup_folder + "\\tempiko.lnk"; }
+  std::string TaskName() const { return "tempiko (TEMPIKO-PC_user)"; }
+
+  LogonTask ExpectedTask(const char* arguments) const {
+    return {.name = TaskName(),
+            .command = startup_shell.executable_path,
+            .arguments = arguments,
+            .working_directory = "C:\\Program Files\\Tempiko\\"};
+  }
+
+  // The choice the options page makes after a zero correction: "-d" for 0, "-s" otherwise.
+  StartupChoice Choice(int option) const {
+    return {.start_option = option,
+            .dial_entry = "LAN経由接続",
+            .drift_ms_per_day = 500,
+            .has_last_time = true};
+  }
 
   Shortcut ExpectedLink(const char* arguments) const {
     return {.link_path = LinkPath(),
@@ -303,6 +339,196 @@ TEST_F(StartupRegistrationTest, DeletingSaysSoOrEmptiesTheStatusBarWhenThereWasN
   EXPECT_EQ(status_bar.Text(), "");
   EXPECT_EQ(log.Lines(), log_before);
   EXPECT_THAT(startup_shell.notices, IsEmpty());
+}
+
+// --- 登録 as a shortcut or as a log-on task ---
+
+enum class Before { kNothing, kLink, kTaskRefusingRegistration };
+
+struct LogonStartCase {
+  const char* name;
+  ClockRight right;
+  LogonStart how;
+  int start_option;
+  Before before;
+  // What is there afterwards: the link's arguments, the task's arguments (nullptr: none).
+  const char* link;
+  const char* task;
+  const char* status;
+};
+
+void PrintTo(const LogonStartCase& c, std::ostream* out) {
+  *out << c.name;
+}
+
+class StartupRegistrationLogonStartTest : public StartupRegistrationTest,
+                                          public ::testing::WithParamInterface<LogonStartCase> {};
+
+TEST_P(StartupRegistrationLogonStartTest, LeavesOneWayToStartAtLogOnAndSaysWhichAndWhatItCanDo) {
+  const LogonStartCase& c = GetParam();
+  clock_right = c.right;
+  Create();
+  if (c.before == Before::kLink)
+    startup_shell.links[LinkPath()] = ExpectedLink(" -d");
+  logon_tasks.register_fails = c.before == Before::kTaskRefusingRegistration;
+  if (c.before == Before::kTaskRefusingRegistration)
+    startup_shell.links[LinkPath()] = ExpectedLink(" -d");
+  const std::vector<std::string> log_before = log.Lines();
+
+  program->startup.Register(Choice(c.start_option), c.how);
+
+  if (c.link) {
+    ASSERT_EQ(startup_shell.links.size(), 1u);
+    EXPECT_EQ(startup_shell.links.begin()->second, ExpectedLink(c.link));
+  } else {
+    EXPECT_THAT(startup_shell.links, IsEmpty());
+  }
+  if (c.task) {
+    ASSERT_EQ(logon_tasks.tasks.size(), 1u);
+    EXPECT_EQ(logon_tasks.tasks.begin()->second, ExpectedTask(c.task));
+  } else {
+    EXPECT_THAT(logon_tasks.tasks, IsEmpty());
+  }
+  EXPECT_EQ(status_bar.Text(), c.status);
+  EXPECT_EQ(log.Lines(), log_before);
+  EXPECT_THAT(startup_shell.notices, IsEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, StartupRegistrationLogonStartTest,
+    ::testing::Values(
+        LogonStartCase{"HeldShortcut", ClockRight::kHeld, LogonStart::kShortcut, 0,
+                       Before::kNothing, " -d", nullptr, kShortcutCreated},
+        // A shortcut's start has the ordinary token: where this start lacks the right, so will
+        // that one.
+        LogonStartCase{"StandardAccountShortcut", ClockRight::kNotHeld, LogonStart::kShortcut, 1,
+                       Before::kNothing, " -s", nullptr, kShortcutCannotSetClock},
+        LogonStartCase{"UnelevatedShortcut", ClockRight::kByElevation, LogonStart::kShortcut, 0,
+                       Before::kNothing, " -d", nullptr, kShortcutCannotSetClock},
+        LogonStartCase{"Task", ClockRight::kHeld, LogonStart::kElevatedTask, 0, Before::kNothing,
+                       nullptr, "-d", kTaskRegistered},
+        LogonStartCase{"TaskForTheSimpleCorrection", ClockRight::kHeld, LogonStart::kElevatedTask,
+                       1, Before::kNothing, nullptr, "-s", kTaskRegistered},
+        // An earlier version's link would start a second copy at log-on, without the right.
+        LogonStartCase{"TaskReplacesAnEarlierLink", ClockRight::kHeld, LogonStart::kElevatedTask, 1,
+                       Before::kLink, nullptr, "-s", kTaskRegistered},
+        // Without the task, the link is the only start at log-on there is: it stays.
+        LogonStartCase{"RefusedTaskKeepsTheLink", ClockRight::kHeld, LogonStart::kElevatedTask, 0,
+                       Before::kTaskRefusingRegistration, " -d", nullptr, kTaskNotRegistered}),
+    [](const auto& test_case) { return std::string(test_case.param.name); });
+
+// The start's reading of the token reaches 登録: a standard account's button makes the link and
+// says what its start at log-on cannot do.
+TEST_F(StartupRegistrationTest, AStandardAccountsRegisterButtonSaysTheLogOnStartCannotSetTheClock) {
+  clock_right = ClockRight::kNotHeld;
+  MainForm& f = Create();
+  f.OnRegisterClick();
+  ASSERT_EQ(startup_shell.links.size(), 1u);
+  EXPECT_EQ(startup_shell.links.begin()->second, ExpectedLink(" -d"));
+  EXPECT_THAT(logon_tasks.tasks, IsEmpty());
+  EXPECT_EQ(status_bar.Text(), kShortcutCannotSetClock);
+}
+
+TEST_F(StartupRegistrationTest, ATaskIsRefusedByTheSameChecksAsALink) {
+  Create();
+  StartupChoice no_entry = Choice(0);
+  no_entry.dial_entry = "";
+  StartupChoice no_zero_correction = Choice(1);
+  no_zero_correction.has_last_time = false;
+  startup_shell.links[LinkPath()] = ExpectedLink(" -d");
+  for (const StartupChoice& choice : {no_entry, no_zero_correction})
+    program->startup.Register(choice, LogonStart::kElevatedTask);
+  EXPECT_THAT(startup_shell.notices, ElementsAre(kNeedDialEntry, kNeedZeroCorrection));
+  EXPECT_EQ(logon_tasks.registrations, 0);
+  EXPECT_EQ(startup_shell.links.size(), 1u);
+}
+
+// The task needs no Startup folder; only a link to remove does.
+TEST_F(StartupRegistrationTest, ATaskIsRegisteredWhereTheShellNamesNoStartupFolder) {
+  Create();
+  startup_shell.startup_folder = std::nullopt;
+  program->startup.Register(Choice(0), LogonStart::kElevatedTask);
+  EXPECT_EQ(logon_tasks.tasks.count(TaskName()), 1u);
+  EXPECT_EQ(status_bar.Text(), kTaskRegistered);
+}
+
+// --- 削除 of the task and the link ---
+
+enum class TaskBefore { kNone, kDeletable, kRefusedWithoutElevation, kNotDeletable };
+
+struct UnregisterCase {
+  const char* name;
+  TaskBefore task;
+  bool link;
+  const char* status;
+  bool task_remains;
+  bool asks_for_elevation;
+};
+
+void PrintTo(const UnregisterCase& c, std::ostream* out) {
+  *out << c.name;
+}
+
+class StartupRegistrationUnregisterTest : public StartupRegistrationTest,
+                                          public ::testing::WithParamInterface<UnregisterCase> {};
+
+TEST_P(StartupRegistrationUnregisterTest, RemovesWhateverItMayAndAsksForElevationForARefusal) {
+  const UnregisterCase& c = GetParam();
+  Create();
+  if (c.task != TaskBefore::kNone)
+    logon_tasks.tasks[TaskName()] = ExpectedTask("-d");
+  if (c.task == TaskBefore::kRefusedWithoutElevation)
+    logon_tasks.deletion_fails = TaskDeletion::kRefused;
+  if (c.task == TaskBefore::kNotDeletable)
+    logon_tasks.deletion_fails = TaskDeletion::kFailed;
+  if (c.link)
+    startup_shell.links[LinkPath()] = ExpectedLink(" -d");
+  status_bar.SetText("before");
+
+  EXPECT_EQ(program->startup.Unregister(), c.asks_for_elevation);
+
+  EXPECT_THAT(startup_shell.links, IsEmpty());
+  EXPECT_EQ(logon_tasks.tasks.count(TaskName()), c.task_remains ? 1u : 0u);
+  EXPECT_EQ(status_bar.Text(), c.status);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, StartupRegistrationUnregisterTest,
+    ::testing::Values(
+        UnregisterCase{"Nothing", TaskBefore::kNone, false, "", false, false},
+        UnregisterCase{"LinkAlone", TaskBefore::kNone, true, kShortcutDeleted, false, false},
+        UnregisterCase{"TaskAlone", TaskBefore::kDeletable, false, kTaskDeleted, false, false},
+        UnregisterCase{"Both", TaskBefore::kDeletable, true, kTaskAndShortcutDeleted, false, false},
+        UnregisterCase{"RefusedTask", TaskBefore::kRefusedWithoutElevation, false, kTaskNotDeleted,
+                       true, true},
+        UnregisterCase{"RefusedTaskAndLink", TaskBefore::kRefusedWithoutElevation, true,
+                       kTaskNotDeleted, true, true},
+        // Not for want of elevation: an elevated start would fail the same way.
+        UnregisterCase{"TaskThatCannotBeDeleted", TaskBefore::kNotDeletable, true, kTaskNotDeleted,
+                       true, false}),
+    [](const auto& test_case) { return std::string(test_case.param.name); });
+
+TEST_F(StartupRegistrationTest, DeletingLeavesAnotherAccountsTaskForTheSameProgram) {
+  Create();
+  program->startup.Register(Choice(0), LogonStart::kElevatedTask);
+  logon_tasks.user = "TEMPIKO-PC\\other";
+  program->startup.Register(Choice(1), LogonStart::kElevatedTask);
+  ASSERT_EQ(logon_tasks.tasks.size(), 2u);
+
+  EXPECT_FALSE(program->startup.Unregister());
+  EXPECT_EQ(status_bar.Text(), kTaskDeleted);
+  ASSERT_EQ(logon_tasks.tasks.size(), 1u);
+  EXPECT_EQ(logon_tasks.tasks.begin()->first, TaskName());
+  EXPECT_EQ(logon_tasks.tasks.begin()->second.arguments, "-d");
+}
+
+TEST_F(StartupRegistrationTest, DeletingATaskWhereTheShellNamesNoStartupFolderIsNoError) {
+  Create();
+  logon_tasks.tasks[TaskName()] = ExpectedTask("-d");
+  startup_shell.startup_folder = std::nullopt;
+  EXPECT_FALSE(program->startup.Unregister());
+  EXPECT_THAT(logon_tasks.tasks, IsEmpty());
+  EXPECT_EQ(status_bar.Text(), kTaskDeleted);
 }
 
 }  // namespace
