@@ -12,10 +12,12 @@
 #include "app/main_controls.h"
 #include "app/program_endpoints.h"
 #include "app/program_start.h"
+#include "app/resume_resync.h"
 #include "app/run_presenter.h"
 #include "app/settings_binding.h"
 #include "app/settings_file.h"
 #include "app/startup_registration.h"
+#include "app/tray_tip.h"
 #include "app/unattended_ending.h"
 #include "app/window_shell.h"
 #include "calendar/locale.h"
@@ -29,6 +31,7 @@
 #include "sync/correction_record.h"
 #include "sync/simple_correction.h"
 #include "sync/sync_run.h"
+#include "sync/system_clock.h"
 
 namespace tempiko::app {
 
@@ -66,6 +69,8 @@ struct MainFormParts {
   sync::SimpleCorrection& simple_correction;
   StartupRegistration& startup;
   UnattendedEnding& ending;
+  // The local time of each run's outcome, for the tray icon's tip.
+  sync::SystemClock& clock;
 };
 
 // One item of the tray menu.
@@ -141,6 +146,10 @@ class MainForm final {
   // WM_QUERYENDSESSION: closes both endpoints and the window; answers that the log-off or
   // shut-down may go on.
   bool QueryEndSession();
+  // WM_POWERBROADCAST: the computer is about to sleep, or has woken (each notice of a wake,
+  // however many the system sends).
+  void OnPowerSuspend();
+  void OnPowerResume();
 
   // --- The controls' events ---
   // Presses Connect, as the periodic timer, the unattended start and the dial-up watcher do: the
@@ -191,6 +200,7 @@ class MainForm final {
   relay::RelayClients& Relay() { return relay_clients_; }
   dialup::DialUpLink& DialLink() { return dial_link_; }
   sync::SyncRun& Run() { return run_; }
+  const ResumeResync& Resume() const { return resume_; }
 
  private:
   // Relay ticked or a period set: exit_button hides to the tray instead of closing.
@@ -207,6 +217,12 @@ class MainForm final {
   void WarnIfRelayDeaf();
   void FillEntryList();
   std::optional<net::Ipv4Address> FindOwnAddress();
+  // A run ended, or the simple correction was refused: the tip tells it, a refusal for want of
+  // the right says once what would help, and the wake's re-synchronisation learns how it went.
+  void OnOutcome(const RunOutcome& outcome);
+  void ExplainRefusalOnce();
+  void UpdateTrayTip();
+  void RestartPeriod();
 
   MainControls c_;
   WindowShell& shell_;
@@ -229,6 +245,7 @@ class MainForm final {
   sync::SimpleCorrection& simple_correction_;
   StartupRegistration& startup_;
   UnattendedEnding& ending_;
+  sync::SystemClock& clock_;
 
   loop::Timer clock_timer_;    // clock_label_'s tick, every 10 ms while the window is shown
   loop::Timer period_timer_;   // the periodic run
@@ -244,6 +261,11 @@ class MainForm final {
   // The icon is wanted from the first hide on; shown while the taskbar holds it.
   bool tray_icon_wanted_ = false;
   bool tray_icon_shown_ = false;
+  // The tip's outcome line, once a run has ended; and whether it carries the hint.
+  std::optional<LastOutcome> last_outcome_;
+  bool tip_hint_ = false;
+  bool refusal_explained_ = false;  // the hint has been on the status line
+  ResumeResync resume_;
 };
 
 }  // namespace tempiko::app

@@ -99,7 +99,7 @@ struct WindowLogic {
                      .relay = relay},
                     ProgramLifeOf(p.start_switch)};
   sync::SimpleCorrection simple_correction{
-      clock, record, [this](int error) { presenter.ShowStatus(ClockSettingFailureText(error)); }};
+      clock, record, [this](int error) { presenter.SimpleCorrectionRefused(error); }};
   StartupRegistration startup{p.startup_shell, p.controls.status_bar};
 
   // The window's logic, last: it works with all of the above.
@@ -124,7 +124,8 @@ struct WindowLogic {
                  .run = run,
                  .simple_correction = simple_correction,
                  .startup = startup,
-                 .ending = ending}};
+                 .ending = ending,
+                 .clock = p.clock}};
 };
 
 }  // namespace tempiko::app

@@ -78,7 +78,8 @@ class Form1Test : public ::testing::Test {
             .dialler = dialler,
             .pause = [this](std::chrono::milliseconds pause) { pauses.push_back(pause); },
             .startup_shell = startup_shell,
-            .start_switch = ParseStartSwitch(argument)};
+            .start_switch = ParseStartSwitch(argument),
+            .clock_right = clock_right};
   }
 
   // Writes the section Option with these lines (none: no file at all), then makes the program
@@ -166,6 +167,7 @@ class Form1Test : public ::testing::Test {
   ui::MemoryComboBox entry_box;
 
   std::string argument;  // the program's first argument, as the start reads it
+  ClockRight clock_right = ClockRight::kHeld;  // as the start read it from the token
   fakes::RecordingWindowShell shell;
   fakes::InlineWindowThread window{roles};
   fakes::FakeWorkerStarter workers{roles};
