@@ -229,6 +229,15 @@ TEST_F(MainFormResidentTest, TheWakesSecondNoticeIsTheSameWakeTheNextSleepsWakeI
   f.OnPowerSuspend();
   f.OnPowerResume();
   EXPECT_EQ(Requests(), 2u);
+  DeliverReply(3000);
+
+  // A system that sent no notice of the suspend: a wake this long after is another.
+  Pass(ResumeResync::kSameWakeMs - 1);
+  f.OnPowerResume();
+  EXPECT_EQ(Requests(), 2u);
+  Pass(1);
+  f.OnPowerResume();
+  EXPECT_EQ(Requests(), 3u);
 }
 
 TEST_F(MainFormResidentTest, WakeDuringARunJoinsIt) {

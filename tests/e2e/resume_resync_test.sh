@@ -1,0 +1,54 @@
+#!/usr/bin/env bash
+# The computer wakes from sleep: a program in the tray with a period re-synchronises at once
+# with the real NTP server (chronyd on 127.0.0.1), once for the wake's two notices, and again
+# for the next sleep's wake. The tray icon's tip then tells the run's outcome and time; a
+# screenshot shows it with the pointer over the icon.
+set -euo pipefail
+exe=$1 probe=$2 shots=$3
+source "$(dirname "$0")/../../scripts/lib/wine-env.sh"
+source "$(dirname "$0")/lib.sh"
+
+make_sandbox "[Option]" "HoseiGosa=0" "Timer=5" "Server=0" "[Server]" "127.0.0.1="
+start_program "$SANDBOX/tempiko.exe"
+probe exists TForm1 "Tempiko！" 30 || fail "the program did not start"
+
+log() { probe text TForm1 "Tempiko！" 151; }
+requests() { log | grep -c '^ﾘｸｴｽﾄ送信:' || true; }
+# Waits until the log holds this many requests and as many run endings after them.
+wait_runs() {
+  local count=$1 i
+  for ((i = 0; i < 200; i++)); do
+    [ "$(requests)" = "$count" ] &&
+      [ "$(log | grep -cE '^(補正完了|時刻を設定できませんでした|サーバからの応答がありませんでした)' || true)" = "$count" ] &&
+      return 0
+    sleep 0.1
+  done
+  fail "expected $count runs, the log holds:"$'\n'"$(log)"
+}
+
+[ "$(requests)" = 0 ] || fail "a run before any wake:"$'\n'"$(log)"
+probe power TForm1 "Tempiko！" resume
+probe power TForm1 "Tempiko！" resumeuser  # the same wake, once the user is back
+wait_runs 1
+sleep 2  # a second run of the same wake would have begun by now
+[ "$(requests)" = 1 ] || fail "one wake ran more than once:"$'\n'"$(log)"
+grep -qxF "補正完了" <(log) || fail "the wake's run did not correct:"$'\n'"$(log)"
+grep -qxF "NTPサーバ:127.0.0.1" <(log) || fail "the run asked another server:"$'\n'"$(log)"
+
+probe power TForm1 "Tempiko！" suspend
+probe power TForm1 "Tempiko！" resume
+wait_runs 2
+
+# The tip, as the pointer rests on the first icon of the tray (at its top left).
+tray=$(xdotool search --name "Wine System Tray" 2>/dev/null | head -1)
+[ -n "$tray" ] || fail "no tray icon"
+eval "$(xdotool getwindowgeometry --shell "$tray")"
+xdotool mousemove $((X + 10)) $((Y + HEIGHT - 10))
+sleep 0.3
+xdotool mousemove $((X + 11)) $((Y + HEIGHT - 10))
+sleep 2
+screenshot "$shots/tray-tip.png"
+
+probe close TForm1 "Tempiko！"
+wait_program_exit 30 || fail "the program did not end"
+echo "PASS: a wake re-synchronised once, and the next sleep's wake again"
