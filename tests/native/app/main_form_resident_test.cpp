@@ -164,7 +164,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, MainFormResidentResumeTest,
 TEST_F(MainFormResidentTest, WakeWaitsForTheNetworkThenThePeriodCountsFromItsRun) {
   MainForm& f = Create("Timer=1\r\n");
   server_box.Type("ntp.late.example");  // the name server is not there yet after the wake
-  resolver.lookups.clear();              // this computer's own name, at creation
+  resolver.lookups.clear();             // this computer's own name, at creation
   f.OnPowerResume();
   timers.Advance(5000);
   EXPECT_THAT(resolver.lookups, ElementsAre("ntp.late.example", "ntp.late.example"));
