@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The computer wakes from sleep: a program in the tray with a period re-synchronises at once
 # with the real NTP server (chronyd on 127.0.0.1), once for the wake's two notices, and again
-# for the next sleep's wake. The tray icon's tip then tells the run's outcome and time; a
+# for the next sleep's wake; a wake whose server is not found at first tries again. The tray icon's tip then tells the run's outcome and time; a
 # screenshot shows it with the pointer over the icon.
 set -euo pipefail
 exe=$1 probe=$2 shots=$3
@@ -39,6 +39,21 @@ probe power TForm1 "Tempiko！" suspend
 probe power TForm1 "Tempiko！" resume
 wait_runs 2
 
+# A wake before the network: the server is not found at first, and a later try, a few seconds
+# on, finds it.
+probe settext TForm1 "Tempiko！" 112 "nosuch.invalid"  # ComboBox1, the server box
+probe power TForm1 "Tempiko！" suspend
+probe power TForm1 "Tempiko！" resume
+for ((i = 0; i < 100; i++)); do
+  log | grep -qxF "サーバーが見つかりません" && break
+  sleep 0.1
+done
+log | grep -qxF "サーバーが見つかりません" || fail "the wake's first try found a server:"$'\n'"$(log)"
+probe settext TForm1 "Tempiko！" 112 "127.0.0.1"  # the network is up
+wait_runs 3
+[ "$(log | grep -xE 'サーバーが見つかりません|補正完了' | tail -2 | tr '\n' ' ')" = "サーバーが見つかりません 補正完了 " ] ||
+  fail "the wake did not try again after its server was not found:"$'\n'"$(log)"
+
 # The tip, as the pointer rests on the first icon of the tray (at its top left).
 tray=$(xdotool search --name "Wine System Tray" 2>/dev/null | head -1)
 [ -n "$tray" ] || fail "no tray icon"
@@ -51,4 +66,4 @@ screenshot "$shots/tray-tip.png"
 
 probe close TForm1 "Tempiko！"
 wait_program_exit 30 || fail "the program did not end"
-echo "PASS: a wake re-synchronised once, and the next sleep's wake again"
+echo "PASS: a wake re-synchronised once, the next sleep's wake again, a wake before the network on a later try"
