@@ -5,9 +5,26 @@
 namespace tempiko::app {
 
 std::string ClockSettingFailureText(int error) {
-  if (error == sync::kErrorPrivilegeNotHeld || error == sync::kErrorAccessDenied)
+  if (RefusedForWantOfRight(error))
     return "時刻を設定できませんでした(管理者権限が必要です)";
   return "時刻を設定できませんでした(エラー " + std::to_string(error) + ")";
+}
+
+bool RefusedForWantOfRight(int error) {
+  return error == sync::kErrorPrivilegeNotHeld || error == sync::kErrorAccessDenied;
+}
+
+std::string ClockRightHint(ClockRight right) {
+  switch (right) {
+    case ClockRight::kHeld:
+      return "";
+    case ClockRight::kByElevation:
+      return "管理者として起動すると時刻を設定できます";
+    case ClockRight::kNotHeld:
+      // "システム時刻の変更" is the right's name in the system's own user-rights list.
+      return "「システム時刻の変更」の許可か管理者としての起動が必要です";
+  }
+  return "";
 }
 
 }  // namespace tempiko::app

@@ -69,12 +69,15 @@ MainForm::MainForm(const MainFormParts& parts)
       clock_(parts.clock),
       clock_timer_(parts.timers, kClockIntervalMs, true),
       period_timer_(parts.timers, kHourMs, false),
-      watcher_timer_(parts.timers, kWatcherIntervalMs, false) {
+      watcher_timer_(parts.timers, kWatcherIntervalMs, false),
+      resume_(parts.timers, {.press_connect = [this] { PressConnect(); },
+                             .restart_period = [this] { RestartPeriod(); }}) {
   c_.connect_button.OnClick = [this] { OnConnectClick(); };
   clock_timer_.OnTimer = [this] { clock_label_.Tick(); };
   clock_timer_.IsDue = [this] { return clock_label_.Due(); };
   period_timer_.OnTimer = [this] { PressConnect(); };
   watcher_timer_.OnTimer = [this] { OnWatcherTick(); };
+  presenter_.SetOutcomeListener([this](const RunOutcome& outcome) { OnOutcome(outcome); });
   clock_timer_.Update();
 }
 
@@ -82,6 +85,7 @@ MainForm::~MainForm() {
   clock_timer_.SetEnabled(false);  // its ticks may be asked on another thread: stopped first
   endpoints_.relay.OnDataReceived = nullptr;
   c_.connect_button.OnClick = nullptr;
+  presenter_.SetOutcomeListener(nullptr);
   clock_timer_.OnTimer = nullptr;
   period_timer_.OnTimer = nullptr;
   watcher_timer_.OnTimer = nullptr;
@@ -145,6 +149,7 @@ void MainForm::OnDestroy() {
   clock_timer_.SetEnabled(false);
   period_timer_.SetEnabled(false);
   watcher_timer_.SetEnabled(false);
+  resume_.Stop();
   if (tray_icon_shown_)
     shell_.RemoveTrayIcon();
   tray_icon_shown_ = false;
@@ -197,6 +202,15 @@ bool MainForm::QueryEndSession() {
   endpoints_.relay.Close();
   shell_.CloseMainWindow();
   return true;
+}
+
+void MainForm::OnPowerSuspend() {
+  resume_.Suspending();
+}
+
+// The periodic run decides: a program without one does not re-synchronise after a wake.
+void MainForm::OnPowerResume() {
+  resume_.Resumed(period_timer_.Enabled());
 }
 
 // --- The controls' events ---
@@ -534,6 +548,43 @@ StartupChoice MainForm::StartupChoiceNow() const {
           .dial_entry = c_.entry_box.Text(),
           .drift_ms_per_day = c_.drift_field.Value(),
           .has_last_time = record_.has_last_time};
+}
+
+// --- The tray tip and the outcome of runs ---
+
+void MainForm::OnOutcome(const RunOutcome& outcome) {
+  const bool refused_for_want_of_right = RefusedForWantOfRight(outcome.clock_error);
+  if (refused_for_want_of_right)
+    ExplainRefusalOnce();
+  if (!outcome.status.empty()) {
+    last_outcome_ = LastOutcome{.status = outcome.status, .at = clock_.ClockNow()};
+    tip_hint_ = refused_for_want_of_right;
+    UpdateTrayTip();
+  }
+  if (outcome.of_run)
+    resume_.RunEnded(outcome.network_failed);
+}
+
+// Every refusal keeps its line in the log; what would help is said at the first only, and not
+// again every period.
+void MainForm::ExplainRefusalOnce() {
+  const std::string hint = ClockRightHint(clock_right_);
+  if (refusal_explained_ || hint.empty())
+    return;
+  refusal_explained_ = true;
+  ShowStatus(hint);
+}
+
+void MainForm::UpdateTrayTip() {
+  const std::string hint = tip_hint_ ? ClockRightHint(clock_right_) : "";
+  shell_.SetTrayTip(TrayTipText(last_outcome_ ? &*last_outcome_ : nullptr, hint, locale_));
+}
+
+void MainForm::RestartPeriod() {
+  if (!period_timer_.Enabled())
+    return;
+  period_timer_.SetEnabled(false);
+  period_timer_.SetEnabled(true);
 }
 
 }  // namespace tempiko::app

@@ -14,10 +14,12 @@
 #include "app/main_controls.h"
 #include "app/program_endpoints.h"
 #include "app/program_start.h"
+#include "app/resume_resync.h"
 #include "app/run_presenter.h"
 #include "app/settings_binding.h"
 #include "app/settings_file.h"
 #include "app/startup_registration.h"
+#include "app/tray_tip.h"
 #include "app/unattended_ending.h"
 #include "app/window_shell.h"
 #include "calendar/locale.h"
@@ -72,7 +74,9 @@ struct MainFormParts {
   UnattendedEnding& ending;
   // A press that needs the right this start lacks goes to an elevated copy through this.
   ElevatedStart& elevated_start;
-  sync::ClockReader& clock;  // the zero correction's press, handed over
+  // The zero correction's press, handed over; the local time of each run's outcome, for the
+  // tray icon's tip.
+  sync::ClockReader& clock;
 };
 
 // One item of the tray menu.
@@ -148,6 +152,10 @@ class MainForm final {
   // WM_QUERYENDSESSION: closes both endpoints and the window; answers that the log-off or
   // shut-down may go on.
   bool QueryEndSession();
+  // WM_POWERBROADCAST: the computer is about to sleep, or has woken (each notice of a wake,
+  // however many the system sends).
+  void OnPowerSuspend();
+  void OnPowerResume();
 
   // --- The controls' events ---
   // Presses Connect, as the periodic timer, the unattended start and the dial-up watcher do: the
@@ -203,6 +211,7 @@ class MainForm final {
   relay::RelayClients& Relay() { return relay_clients_; }
   dialup::DialUpLink& DialLink() { return dial_link_; }
   sync::SyncRun& Run() { return run_; }
+  const ResumeResync& Resume() const { return resume_; }
 
  private:
   // Relay ticked or a period set: exit_button hides to the tray instead of closing.
@@ -229,6 +238,12 @@ class MainForm final {
   void ActOnContinuation();
   void RestoreArrangement(const Continuation& continuation);
   StartupChoice StartupChoiceNow() const;
+  // A run ended, or the simple correction was refused: the tip tells it, a refusal for want of
+  // the right says once what would help, and the wake's re-synchronisation learns how it went.
+  void OnOutcome(const RunOutcome& outcome);
+  void ExplainRefusalOnce();
+  void UpdateTrayTip();
+  void RestartPeriod();
 
   MainControls c_;
   WindowShell& shell_;
@@ -273,6 +288,11 @@ class MainForm final {
   // Connect pressed by the program (the periodic run, "-d", the watcher, a continuation), not
   // by the user: it never asks for elevation.
   bool program_press_ = false;
+  // The tip's outcome line, once a run has ended; and whether it carries the hint.
+  std::optional<LastOutcome> last_outcome_;
+  bool tip_hint_ = false;
+  bool refusal_explained_ = false;  // the hint has been on the status line
+  ResumeResync resume_;
 };
 
 }  // namespace tempiko::app

@@ -30,6 +30,16 @@ void RunPresenter::ShowStatus(const std::string& text) {
   c_.log.Append(text);
 }
 
+void RunPresenter::SimpleCorrectionRefused(int error) {
+  ShowOutcome({.status = ClockSettingFailureText(error), .clock_error = error, .of_run = false});
+}
+
+void RunPresenter::ShowOutcome(const RunOutcome& outcome) {
+  ShowStatus(outcome.status);
+  if (on_outcome_)
+    on_outcome_(outcome);
+}
+
 int RunPresenter::ToleranceMs() {
   return c_.tolerance_ms.Value();
 }
@@ -70,12 +80,12 @@ void RunPresenter::ReplyJudged(const sync::DecodedReply& reply, const sync::Judg
   c_.log.Append("Destination Timestamp(UTC):" + calendar::InstantText(reply.t4.value, locale_));
   c_.log.Append("往復遅延時間:" + calendar::DurationText(reply.delay));
   if (verdict == sync::Verdict::kTooSlow) {
-    ShowStatus(kDelayTooLong);
+    ShowOutcome({.status = kDelayTooLong});
     return;
   }
   c_.log.Append("誤差:" + calendar::DurationText(reply.offset));
   if (verdict == sync::Verdict::kWithinTolerance) {
-    ShowStatus(std::to_string(judgement.tolerance_ms) + kWithinTolerance);
+    ShowOutcome({.status = std::to_string(judgement.tolerance_ms) + kWithinTolerance});
   }
 }
 
@@ -85,20 +95,25 @@ void RunPresenter::ClockCorrected(const sync::DecodedReply& reply, calendar::Loc
 }
 
 void RunPresenter::CorrectionFinished(int error) {
-  ShowStatus(error == 0 ? kCorrected : ClockSettingFailureText(error));
+  ShowOutcome(
+      {.status = error == 0 ? kCorrected : ClockSettingFailureText(error), .clock_error = error});
 }
 
 void RunPresenter::ServerNotFound() {
-  ShowStatus(kServerNotFound);
+  ShowOutcome({.status = kServerNotFound, .network_failed = true});
 }
 
 void RunPresenter::NoResponse() {
-  ShowStatus(kNoResponse);
+  ShowOutcome({.status = kNoResponse, .network_failed = true});
 }
 
+// A run that failed before its request left: most often the network is not there (yet).
 void RunPresenter::RunFailed(const std::string& text) {
+  const RunOutcome outcome{.status = text, .network_failed = true};
   if (!text.empty()) {
-    ShowStatus(text);
+    ShowOutcome(outcome);
+  } else if (on_outcome_) {
+    on_outcome_(outcome);  // a silent failure: nothing for the status line
   }
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "app/clock_label.h"
@@ -19,6 +20,14 @@ struct RunControls {
   ui::SpinEdit& tolerance_ms;  // offsets within this many ms are not corrected
 };
 
+// How a run of this computer's, or a simple correction, ended, as the status line said it.
+struct RunOutcome {
+  std::string status;
+  int clock_error = 0;          // the platform's error when the system refused to set the clock
+  bool network_failed = false;  // the server was not found or did not answer
+  bool of_run = true;           // false: the simple correction's setting
+};
+
 // Shows a synchronisation run in the main window: the log's lines in their order, the labels,
 // the status line and whether Connect can be pressed. It is also the window's status line for
 // everything else the program reports. Window thread.
@@ -31,6 +40,12 @@ class RunPresenter final : public sync::RunView {
   void ShowStatus(const std::string& text);
   // The relay passed the server's reply on to its waiting clients: a line of the log only.
   void RelayForwarded();
+  // The system refused the simple correction's setting.
+  void SimpleCorrectionRefused(int error);
+  // Told each outcome, after the status line shows it; nothing to unbind.
+  void SetOutcomeListener(std::function<void(const RunOutcome&)> listener) {
+    on_outcome_ = std::move(listener);
+  }
 
   // sync::RunView
   int ToleranceMs() override;
@@ -48,8 +63,12 @@ class RunPresenter final : public sync::RunView {
   void RunEnded() override;
 
  private:
+  // The status line, and the listener told.
+  void ShowOutcome(const RunOutcome& outcome);
+
   RunControls c_;
   const calendar::Locale& locale_;
+  std::function<void(const RunOutcome&)> on_outcome_;
 };
 
 }  // namespace tempiko::app

@@ -108,7 +108,7 @@ struct WindowLogic {
                      .relay = relay},
                     ProgramLifeOf(p.start_switch)};
   sync::SimpleCorrection simple_correction{
-      clock, record, [this](int error) { presenter.ShowStatus(ClockSettingFailureText(error)); }};
+      clock, record, [this](int error) { presenter.SimpleCorrectionRefused(error); }};
   StartupRegistration startup{p.startup_shell, p.logon_tasks, p.controls.status_bar, p.clock_right};
 
   // The window's logic, last: it works with all of the above.

@@ -35,6 +35,9 @@ class WindowShell {
   // answers whether the system took it.
   virtual bool AddTrayIcon() = 0;
   virtual void RemoveTrayIcon() = 0;
+  // The tip the icon shows from now on, whether or not it is there yet (UTF-8, at most
+  // kTrayTipUnits UTF-16 units).
+  virtual void SetTrayTip(const std::string& tip) = 0;
   // Opens the tray menu at the cursor position read when the tray callback began.
   virtual void ShowTrayMenu() = 0;
 

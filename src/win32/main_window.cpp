@@ -404,6 +404,10 @@ void MainWindow::RemoveTrayIcon() {
   tray_->Remove();
 }
 
+void MainWindow::SetTrayTip(const std::string& tip) {
+  tray_->SetTip(Utf8ToWide(tip));
+}
+
 void MainWindow::ShowTrayMenu() {
   tray_->ShowMenu();
 }
@@ -448,6 +452,22 @@ void MainWindow::OnTrayMessage(LPARAM lparam) {
       break;
     case TrayEvent::kNone:
       DefWindowProcW(window_.get(), TrayIcon::kCallbackMessage, 0, lparam);
+      break;
+  }
+}
+
+// A wake comes as PBT_APMRESUMEAUTOMATIC, and as PBT_APMRESUMESUSPEND as well once a user is
+// back: the logic takes them as one.
+void MainWindow::OnPowerBroadcast(WPARAM event) {
+  switch (event) {
+    case PBT_APMSUSPEND:
+      Guarded([this] { form_->OnPowerSuspend(); });
+      break;
+    case PBT_APMRESUMEAUTOMATIC:
+    case PBT_APMRESUMESUSPEND:
+      Guarded([this] { form_->OnPowerResume(); });
+      break;
+    default:
       break;
   }
 }
@@ -533,6 +553,10 @@ LRESULT MainWindow::Handle(HWND window, UINT message, WPARAM wparam, LPARAM lpar
       if (form_ && LOWORD(wparam) != WA_INACTIVE)
         Guarded([this] { form_->OnActivate(); });
       break;
+    case WM_POWERBROADCAST:
+      if (form_)
+        OnPowerBroadcast(wparam);
+      return TRUE;
     case WM_QUERYENDSESSION:
       if (form_)
         Guarded([this] { form_->QueryEndSession(); });

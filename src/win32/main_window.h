@@ -66,6 +66,7 @@ class MainWindow final : public app::WindowShell {
   void MinimizeApplication() override;
   bool AddTrayIcon() override;
   void RemoveTrayIcon() override;
+  void SetTrayTip(const std::string& tip) override;
   void ShowTrayMenu() override;
   void OpenHelp() override;
   void ShowAboutBox() override;
@@ -93,6 +94,7 @@ class MainWindow final : public app::WindowShell {
   void BindEvents();
   void AppendSystemMenu();
   void OnTrayMessage(LPARAM lparam);
+  void OnPowerBroadcast(WPARAM event);
   void OnDpiChanged(UINT dpi);
   void Guarded(const std::function<void()>& handler);
 

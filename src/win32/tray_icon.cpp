@@ -2,8 +2,10 @@
 
 #include <shellapi.h>
 
+#include <algorithm>
 #include <iterator>
 #include <string_view>
+#include <utility>
 
 #include "app/main_form.h"
 #include "win32/owned.h"
@@ -22,6 +24,14 @@ TrayEvent TrayEventOf(LPARAM mouse_message) {
   }
 }
 
+std::size_t TipUnitsKept(std::wstring_view tip) {
+  constexpr std::size_t kField = std::size(NOTIFYICONDATAW{}.szTip) - 1;
+  std::size_t length = std::min(tip.size(), kField);
+  if (length < tip.size() && length > 0 && IS_HIGH_SURROGATE(tip[length - 1]))
+    --length;
+  return length;
+}
+
 bool TrayIcon::Add() {
   NOTIFYICONDATAW data = Record();
   // Adding an icon that exists fails; modifying it then keeps a single icon.
@@ -31,6 +41,13 @@ bool TrayIcon::Add() {
 void TrayIcon::Remove() {
   NOTIFYICONDATAW data = Record();
   Shell_NotifyIconW(NIM_DELETE, &data);
+}
+
+void TrayIcon::SetTip(std::wstring tip) {
+  tip_ = std::move(tip);
+  NOTIFYICONDATAW data = Record();
+  data.uFlags = NIF_TIP;
+  Shell_NotifyIconW(NIM_MODIFY, &data);  // fails harmlessly while there is no icon
 }
 
 TrayEvent TrayIcon::OnCallback(LPARAM lparam) {
@@ -67,7 +84,7 @@ NOTIFYICONDATAW TrayIcon::Record() const {
                          .dwInfoFlags = 0,
                          .guidItem = {},
                          .hBalloonIcon = nullptr};
-  wcsncpy(record.szTip, tip_, std::size(record.szTip) - 1);
+  std::copy_n(tip_.begin(), TipUnitsKept(tip_), record.szTip);
   return record;
 }
 

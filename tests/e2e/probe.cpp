@@ -30,6 +30,9 @@
 //                                       HEIGHT", for a real mouse click (xdotool)
 //   probe syscmd CLASS TITLE COMMAND    sends a system-menu command (WM_SYSCOMMAND)
 //   probe logoff CLASS TITLE            ends the log-on as Windows does: the query, then the end
+//   probe power CLASS TITLE EVENT       sends the power broadcast (WM_POWERBROADCAST) of
+//                                       "suspend", "resume" (PBT_APMRESUMEAUTOMATIC) or
+//                                       "resumeuser" (PBT_APMRESUMESUSPEND)
 //   probe items CLASS TITLE CONTROL-ID  prints a combo box's items, one a line
 //   probe dropdown CLASS TITLE CONTROL-ID  opens a combo box's list
 //   probe settext CLASS TITLE CONTROL-ID TEXT  sets an edit field's text
@@ -351,6 +354,18 @@ int wmain(int argc, wchar_t** argv) {
   if (command == L"items" || command == L"dropdown" || command == L"settext" ||
       command == L"masked" || command == L"selection")
     return OnControl(command, Control(window, argument), argc > 5 ? argv[5] : L"");
+  // A power event as the system broadcasts it: "suspend", "resume" (the wake itself) or
+  // "resumeuser" (the user is back after it).
+  if (command == L"power") {
+    const std::wstring event = argument;
+    const WPARAM code = event == L"suspend"      ? PBT_APMSUSPEND
+                        : event == L"resume"     ? PBT_APMRESUMEAUTOMATIC
+                        : event == L"resumeuser" ? PBT_APMRESUMESUSPEND
+                                                 : 0;
+    if (code == 0)
+      return 2;
+    return SendMessageW(window, WM_POWERBROADCAST, code, 0) == TRUE ? 0 : 1;
+  }
   if (command == L"syscmd") {
     const auto id = static_cast<WPARAM>(std::wcstol(argument, nullptr, 0));
     return PostMessageW(window, WM_SYSCOMMAND, id, 0) ? 0 : 1;

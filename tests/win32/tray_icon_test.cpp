@@ -1,8 +1,10 @@
 // The tray icon's callback as the window's logic hears it: the mouse messages the icon reports,
-// by their real numbers, and the two that are events.
+// by their real numbers, and the two that are events; and what of a tip its record keeps.
 #include "win32/tray_icon.h"
 
 #include <gtest/gtest.h>
+
+#include <string>
 
 namespace tempiko {
 namespace {
@@ -22,6 +24,26 @@ TEST(TrayIcon, OnlyAButtonLetGoOverTheIconIsAnEvent) {
   };
   for (const auto& c : cases) {
     EXPECT_EQ(win32::TrayEventOf(c.mouse_message), c.event) << c.mouse_message;
+  }
+}
+
+// The tip field holds 127 units and its zero; a character beyond the basic plane takes two.
+TEST(TrayIcon, TipFieldKeepsWholeCharacters) {
+  const std::wstring pair = L"\xD83D\xDD52";  // U+1F552
+  const struct {
+    const char* name;
+    std::wstring tip;
+    std::size_t kept;
+  } cases[] = {
+      {"Short", L"Tempiko", 7},
+      {"ExactFit", std::wstring(127, L'x'), 127},
+      {"Longer", std::wstring(200, L'x'), 127},
+      {"PairEndingAtTheField", std::wstring(125, L'x') + pair + L"y", 127},
+      {"PairAcrossTheEnd", std::wstring(126, L'x') + pair, 126},
+      {"PairFitsWhole", std::wstring(125, L'x') + pair, 127},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(win32::TipUnitsKept(c.tip), c.kept) << c.name;
   }
 }
 

@@ -29,8 +29,9 @@ class RecordingWindowShell final : public app::WindowShell {
   bool kept_hidden_at_start = false;
   bool details_visible = false;
   int client_width = 297;
-  int page = 2;        // the options page is in view at start
-  int tray_icons = 0;  // icons the taskbar shows: never more than one
+  int page = 2;                        // the options page is in view at start
+  int tray_icons = 0;                  // icons the taskbar shows: never more than one
+  std::vector<std::string> tray_tips;  // each tip set, in order
 
   int Count(const std::string& call) const {
     return static_cast<int>(std::count(calls.begin(), calls.end(), call));
@@ -78,6 +79,8 @@ class RecordingWindowShell final : public app::WindowShell {
     calls.push_back("RemoveTrayIcon");
     tray_icons = 0;
   }
+  // Kept apart from `calls`: the tip changes with every run's outcome.
+  void SetTrayTip(const std::string& tip) override { tray_tips.push_back(tip); }
   void ShowTrayMenu() override { calls.push_back("ShowTrayMenu"); }
 
   void OpenHelp() override { calls.push_back("OpenHelp"); }
