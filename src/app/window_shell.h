@@ -20,7 +20,9 @@ class WindowShell {
   // Closes the main window once the current handler has returned; the close query saves the
   // settings first and may abandon the close.
   virtual void CloseMainWindow() = 0;
-  // Client width in 96-DPI pixels: 297 with the details area hidden, 569 with it shown.
+  // Client width in 96-DPI pixels: 297 with the details area hidden, 569 with it shown. A
+  // window that widens stays whole on its monitor's work area, and one that narrows goes back
+  // to where it was before.
   virtual void SetClientWidth(int width) = 0;
   // The details area (details_pages) and its two pages: 1 the log, 2 the options.
   virtual void SetDetailsVisible(bool visible) = 0;

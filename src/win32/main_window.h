@@ -25,16 +25,16 @@
 
 namespace tempiko::win32 {
 
-// The real main window "TForm1": its controls at their places, the application's taskbar
-// window, the tray icon and the menus. It lays the window out and routes each of its events,
-// and each of its controls', to the handler of MainForm that has its name; MainForm reaches
-// the window system back through WindowShell.
 class AboutBox;
 
 // `place` moved, not resized, so that it lies inside `area` when it fits; a window larger than
 // the area keeps its left and top edges on it.
 RECT FitInside(RECT place, const RECT& area);
 
+// The real main window "TForm1": its controls at their places, the application's taskbar
+// window, the tray icon and the menus. It lays the window out and routes each of its events,
+// and each of its controls', to the handler of MainForm that has its name; MainForm reaches
+// the window system back through WindowShell.
 class MainWindow final : public app::WindowShell {
  public:
   static constexpr wchar_t kClassName[] = L"TForm1";

@@ -1,6 +1,7 @@
 // The real main window: a start whose UDP endpoints cannot be made (the socket library refuses
 // to start) learns why, and nothing of the window is left to disturb the error box that reports
-// it; and every control has an id of its own.
+// it; every control has an id of its own, and every number field room for its widest value;
+// the details area keeps the window on its work area; one about box at a time.
 #include <gtest/gtest.h>
 
 #include <windows.h>
