@@ -6,6 +6,7 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <functional>
 #include <map>
 #include <string>
@@ -99,15 +100,33 @@ RECT ScreenRectOf(HWND window) {
 
 // The width `text` takes in the font the control was given: the font the program asks for, or
 // the one the system gives for it (under Wine here, an IPA font).
-int TextWidthIn(HWND control, const std::wstring& text) {
+int TextWidthIn(HWND control, const std::wstring& text, HFONT font_of_its_size = nullptr) {
   HDC dc = GetDC(control);
-  const HGDIOBJ before =
-      SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(control, WM_GETFONT, 0, 0)));
+  const HGDIOBJ before = SelectObject(
+      dc, font_of_its_size ? font_of_its_size
+                           : reinterpret_cast<HFONT>(SendMessageW(control, WM_GETFONT, 0, 0)));
   SIZE size{};
   GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &size);
   SelectObject(dc, before);
   ReleaseDC(control, dc);
   return size.cx;
+}
+
+// The widest that `text` is in the control's own font and in the IPA fonts of this machine
+// (proportional and fixed) at the same height: a system whose font replacements differ from
+// the test prefix's may give the field either.
+int WidestTextWidth(HWND control, const std::wstring& text) {
+  LOGFONTW own{};
+  GetObjectW(reinterpret_cast<HFONT>(SendMessageW(control, WM_GETFONT, 0, 0)), sizeof(own), &own);
+  int widest = TextWidthIn(control, text);
+  for (const wchar_t* face : {L"IPAPGothic", L"IPAGothic"}) {
+    LOGFONTW other = own;
+    lstrcpynW(other.lfFaceName, face, LF_FACESIZE);
+    HFONT font = CreateFontIndirectW(&other);
+    widest = std::max(widest, TextWidthIn(control, text, font));
+    DeleteObject(font);
+  }
+  return widest;
 }
 
 // Every number field shows its widest value whole (the tolerance's 10000 once showed "0000"),
@@ -137,7 +156,7 @@ TEST(MainWindowControls, NumberFieldsShowTheirWidestValuesWhole) {
     RECT shown{};
     SendMessageW(field, EM_GETRECT, 0, reinterpret_cast<LPARAM>(&shown));
     // One pixel more than the text: the caret after its last character.
-    EXPECT_GE(shown.right - shown.left, TextWidthIn(field, c.widest) + 1);
+    EXPECT_GE(shown.right - shown.left, WidestTextWidth(field, c.widest) + 1);
 
     HWND arrows = GetWindow(field, GW_HWNDNEXT);
     const RECT whole = ScreenRectOf(arrows);
