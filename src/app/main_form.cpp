@@ -21,6 +21,9 @@ constexpr char kOptionsPageCaption[] = "ｵﾌﾟｼｮﾝ";
 constexpr char kLogPageCaption[] = "状態";
 constexpr char kNoLastTime[] = "不明";
 constexpr char kRelayPortTaken[] = "ポート123を使用できないため代理サーバは動作しません";
+constexpr char kPatternNotStorable[] = "設定ファイルに保存できない文字が含まれています";
+constexpr char kHelpMissing[] = "ヘルプ(Tempiko.htm)が見つかりません";
+constexpr char kHelpNoProgram[] = "ヘルプを開くプログラムがありません";
 
 // A press to be continued elevated; the window's arrangement is added when it goes.
 Continuation PressOf(ElevatedAction action, calendar::LocalTime pressed_at = {}) {
@@ -32,6 +35,21 @@ Continuation PressOf(ElevatedAction action, calendar::LocalTime pressed_at = {})
 
 constexpr int kLogPage = 1;      // TabSheet1
 constexpr int kOptionsPage = 2;  // TabSheet2
+
+// Why the help page did not open, for the status line; empty when it did.
+std::string HelpFailureText(int shell_error) {
+  switch (shell_error) {
+    case 0:
+      return {};
+    case WindowShell::kHelpFileNotFound:
+    case WindowShell::kHelpPathNotFound:
+      return kHelpMissing;
+    case WindowShell::kHelpNoProgram:
+      return kHelpNoProgram;
+    default:
+      return "ヘルプを開けませんでした(エラー " + std::to_string(shell_error) + ")";
+  }
+}
 
 // The period in milliseconds for a number of hours above 0, as long as a window timer can
 // count: a longer one would wrap into a much shorter period.
@@ -298,7 +316,11 @@ void MainForm::OnRelayRequest(const net::ReceivedDatagram& request) {
 }
 
 void MainForm::OnClockDoubleClick() {
-  const std::optional<std::string> pattern = shell_.AskPattern(clock_label_.Pattern());
+  // A character the settings file cannot hold would come back as "?" at the next start.
+  const std::optional<std::string> pattern =
+      shell_.AskPattern(clock_label_.Pattern(), [this](const std::string& text) {
+        return settings_.Holds(text) ? std::string() : std::string(kPatternNotStorable);
+      });
   if (!pattern)
     return;
   clock_label_.SetPattern(*pattern);  // in use from the next tick, even if it cannot be stored
@@ -316,8 +338,10 @@ void MainForm::OnWatcherTick() {
     PressConnect();
 }
 
+// The shell opens the page on its own; a page it cannot open would otherwise leave no trace.
 void MainForm::OnHelpCommand() {
-  shell_.OpenHelp();
+  if (const std::string failure = HelpFailureText(shell_.OpenHelp()); !failure.empty())
+    ShowStatus(failure);
 }
 
 void MainForm::OnAboutCommand() {

@@ -140,6 +140,10 @@ void SettingsFile::EraseSection(std::string_view section) {
     ThrowWriteError();
 }
 
+bool SettingsFile::Holds(std::string_view text) const {
+  return codec_.ShiftJisToUtf8(codec_.Utf8ToShiftJis(text)) == text;
+}
+
 std::string SettingsFile::KeyOf(std::string_view name) const {
   return FoldNameCase(codec_.Utf8ToShiftJis(name));
 }

@@ -44,6 +44,9 @@ class SettingsFile {
   // The form under which the file tells names apart: two names are one key to it when their
   // forms are equal (names compare without regard to ASCII case, in the file's Shift-JIS bytes).
   std::string KeyOf(std::string_view name) const;
+  // Whether `text` reads back as written: every character of it has a place in the file's
+  // code page (a character without one would be stored as "?").
+  bool Holds(std::string_view text) const;
 
   const std::string& path() const { return path_; }
 

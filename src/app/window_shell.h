@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -19,7 +20,9 @@ class WindowShell {
   // Closes the main window once the current handler has returned; the close query saves the
   // settings first and may abandon the close.
   virtual void CloseMainWindow() = 0;
-  // Client width in 96-DPI pixels: 297 with the details area hidden, 569 with it shown.
+  // Client width in 96-DPI pixels: 297 with the details area hidden, 569 with it shown. A
+  // window that widens stays whole on its monitor's work area, and one that narrows goes back
+  // to where it was before.
   virtual void SetClientWidth(int width) = 0;
   // The details area (details_pages) and its two pages: 1 the log, 2 the options.
   virtual void SetDetailsVisible(bool visible) = 0;
@@ -41,12 +44,20 @@ class WindowShell {
   // Opens the tray menu at the cursor position read when the tray callback began.
   virtual void ShowTrayMenu() = 0;
 
-  // The help page "Tempiko.htm" through the shell, and the about box (modal).
-  virtual void OpenHelp() = 0;
+  // The help page "Tempiko.htm" through the shell: 0 when the shell took it, else the shell's
+  // error number (kHelpFileNotFound, kHelpPathNotFound, kHelpNoProgram or another).
+  static constexpr int kHelpFileNotFound = 2;  // SE_ERR_FNF
+  static constexpr int kHelpPathNotFound = 3;  // SE_ERR_PNF
+  static constexpr int kHelpNoProgram = 31;    // SE_ERR_NOASSOC: nothing opens .htm
+  virtual int OpenHelp() = 0;
+  // The about box (modal); while it is up, asking again brings it forward.
   virtual void ShowAboutBox() = 0;
   // The pattern dialog ("日時フォーマット", "詳細はヘルプを見て下さい"): the new text, or nothing
-  // when cancelled.
-  virtual std::optional<std::string> AskPattern(const std::string& current) = 0;
+  // when cancelled. `refusal` answers why a text cannot be taken (empty when it can): OK then
+  // shows that reason and leaves the dialog open on the text.
+  using PatternRefusal = std::function<std::string(const std::string& pattern)>;
+  virtual std::optional<std::string> AskPattern(const std::string& current,
+                                                const PatternRefusal& refusal) = 0;
   // The prompts of a dial whose entry lacks a saved user name or password: "ユーザ名" with
   // "Enter new UserName", "パスワード" with "Enter new PassWord" (typed masked), an empty field
   // of at most 255 characters. The answer, or nothing when cancelled.

@@ -12,6 +12,12 @@ constexpr char kConnected[] = "Connected";
 
 }  // namespace
 
+std::string DialFailureText(int code, const std::string& dialler_text) {
+  if (!dialler_text.empty())
+    return dialler_text;
+  return "ダイアルアップ接続できませんでした(エラー " + std::to_string(code) + ")";
+}
+
 EntryList BuildEntryList(const std::string& remembered,
                          const std::optional<std::vector<std::string>>& entries) {
   EntryList list{{kLanEntry}, 0};
@@ -73,7 +79,7 @@ sync::DialOutcome DialUpLink::DialChosenEntry(const std::string& entry) {
   DialParameters params;  // wiped when it goes, whatever happens
   params.entry_name = entry;
   if (const int error = dialler_.GetDialParameters(params); error != 0) {
-    std::string text = dialler_.ErrorText(error);
+    const std::string text = DialFailureText(error, dialler_.ErrorText(error));
     OnWindow([&] { view_.DialStatus(text); });
     return sync::DialOutcome::Stopped();
   }
@@ -98,7 +104,7 @@ sync::DialOutcome DialUpLink::DialChosenEntry(const std::string& entry) {
   if (handle != 0) {
     dialler_.HangUp(handle);
   }
-  const std::string text = dialler_.ErrorText(result);
+  const std::string text = DialFailureText(result, dialler_.ErrorText(result));
   OnWindow([&] { view_.DialStatus(text); });
   return sync::DialOutcome::DialFailed(result);
 }

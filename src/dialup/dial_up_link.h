@@ -16,6 +16,11 @@ namespace tempiko::dialup {
 // The connection box's first item: reach the server over the LAN, never dial.
 inline constexpr char kLanEntry[] = "LAN経由接続";
 
+// The status bar's text for a failed dial or a failed read of the entry's parameters: the
+// dialler's own text, or, when it has none for `code`, the number in the program's words, so
+// that a failure never leaves the status bar empty.
+std::string DialFailureText(int code, const std::string& dialler_text);
+
 // What the dial-up link shows and asks in the main window. Window thread.
 class DialView {
  public:

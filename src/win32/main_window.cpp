@@ -2,6 +2,8 @@
 
 #include <shellapi.h>
 
+#include <algorithm>
+
 #include "win32/dialogs/about_box.h"
 #include "win32/dialogs/input_dialog.h"
 #include "win32/error_box.h"
@@ -53,6 +55,26 @@ enum ControlId : int {
   kPeriodCaptionId,
   kStartOptionItemsId = 180,  // the start option's two buttons: ids of their own
 };
+
+RECT WorkAreaOf(HWND window) {
+  MONITORINFO monitor{};
+  monitor.cbSize = sizeof(monitor);
+  GetMonitorInfoW(MonitorFromWindow(window, MONITOR_DEFAULTTONEAREST), &monitor);
+  return monitor.rcWork;
+}
+
+}  // namespace
+
+RECT FitInside(RECT place, const RECT& area) {
+  // Right and bottom edges first, then the left and top: a window larger than the area keeps
+  // its caption and left edge on it.
+  OffsetRect(&place, std::min(0L, area.right - place.right),
+             std::min(0L, area.bottom - place.bottom));
+  OffsetRect(&place, std::max(0L, area.left - place.left), std::max(0L, area.top - place.top));
+  return place;
+}
+
+namespace {
 
 FontSpec ClockFont() {
   FontSpec font;
@@ -245,6 +267,10 @@ void MainWindow::BuildDetailsPages(Controls& c, const ControlParent& root) {
   c.details_pages->SetVisible(false);
 }
 
+// The number fields are wide enough for their widest values in the Japanese UI fonts (digits
+// are 8 pixels wide in IPA P Gothic at 12 pixels): the tolerance's 10000, the drift's
+// -2147483648 (it has no limits), the delay's 999 and the period's 596 hours, the longest a
+// window timer counts.
 void MainWindow::BuildOptionsPage(Controls& c, const ControlParent& options) {
   const FontSpec font;
   c.startup_group = std::make_unique<Win32GroupBox>(
@@ -260,34 +286,34 @@ void MainWindow::BuildOptionsPage(Controls& c, const ControlParent& options) {
       startup_part, ControlSpec{kDelayFieldId, {56, 30, 62, 21}, "0", font}, SpinRange{0, 999, 1});
 
   c.entry_group = std::make_unique<Win32GroupBox>(
-      options, ControlSpec{kEntryGroupId, {128, 3, 129, 57}, "接続先", font});
+      options, ControlSpec{kEntryGroupId, {128, 3, 135, 57}, "接続先", font});
   c.entry_box = std::make_unique<Win32ComboBox>(
-      c.entry_group->Inside(), ControlSpec{kEntryBoxId, {8, 22, 113, 200}, "", font});
+      c.entry_group->Inside(), ControlSpec{kEntryBoxId, {8, 22, 119, 200}, "", font});
 
   c.drift_group = std::make_unique<Win32GroupBox>(
-      options, ControlSpec{kDriftGroupId, {0, 64, 137, 57}, "簡易補正時間", font});
+      options, ControlSpec{kDriftGroupId, {0, 64, 150, 57}, "簡易補正時間", font});
   const ControlParent drift_part = c.drift_group->Inside();
   c.drift_field = std::make_unique<Win32SpinEdit>(
-      drift_part, ControlSpec{kDriftFieldId, {8, 24, 80, 21}, "0", font}, SpinRange{0, 0, 100});
+      drift_part, ControlSpec{kDriftFieldId, {6, 24, 109, 21}, "0", font}, SpinRange{0, 0, 100});
   c.drift_unit = std::make_unique<Win32Label>(
-      drift_part, ControlSpec{kDriftUnitId, {94, 28, 40, 13}, "ミリ秒", font});
+      drift_part, ControlSpec{kDriftUnitId, {118, 28, 30, 13}, "ミリ秒", font});
 
   c.start_option = std::make_unique<Win32RadioGroup>(
-      options, ControlSpec{kStartOptionId, {142, 64, 115, 57}, "起動時オプション", font},
+      options, ControlSpec{kStartOptionId, {153, 64, 110, 57}, "起動時オプション", font},
       std::vector<std::string>{"NTPｻｰﾊﾞに接続", "簡易補正"}, kStartOptionItemsId);
 
   c.tolerance_field = std::make_unique<Win32SpinEdit>(
-      options, ControlSpec{kToleranceFieldId, {1, 129, 57, 21}, "200", font},
+      options, ControlSpec{kToleranceFieldId, {1, 129, 65, 21}, "200", font},
       SpinRange{0, 10000, 100});
   c.tolerance_caption = std::make_unique<Win32Label>(
       options,
-      ControlSpec{kToleranceCaptionId, {61, 133, 190, 13}, "ミリ秒以内の誤差は補正しない", font});
+      ControlSpec{kToleranceCaptionId, {69, 133, 190, 13}, "ミリ秒以内の誤差は補正しない", font});
   c.relay_box = std::make_unique<Win32CheckBox>(
-      options, ControlSpec{kRelayBoxId, {1, 154, 138, 17}, "代理サーバとして利用", font});
+      options, ControlSpec{kRelayBoxId, {1, 154, 131, 17}, "代理サーバとして利用", font});
   c.period_field = std::make_unique<Win32SpinEdit>(
-      options, ControlSpec{kPeriodFieldId, {142, 150, 41, 21}, "0", font}, SpinRange{0, 0, 1});
+      options, ControlSpec{kPeriodFieldId, {134, 150, 53, 21}, "0", font}, SpinRange{0, 0, 1});
   c.period_caption = std::make_unique<Win32Label>(
-      options, ControlSpec{kPeriodCaptionId, {186, 154, 76, 13}, "時間毎に補正", font});
+      options, ControlSpec{kPeriodCaptionId, {190, 154, 73, 13}, "時間毎に補正", font});
 }
 
 app::MainControls MainWindow::LogicView() const {
@@ -324,6 +350,7 @@ void MainWindow::BindEvents() {
   c.connect_button->OnClick = guard(&app::MainForm::OnConnectClick);
   c.exit_button->OnClick = guard(&app::MainForm::OnExitOrHideClick);
   c.zero_button->OnMouseDown = guard(&app::MainForm::OnZeroCorrectionPress);
+  c.zero_button->OnSpaceDown = guard(&app::MainForm::OnZeroCorrectionPress);
   c.details_button->OnClick = guard(&app::MainForm::OnDetailsClick);
   c.page_button->OnClick = guard(&app::MainForm::OnPageClick);
   c.register_button->OnClick = guard(&app::MainForm::OnRegisterClick);
@@ -373,11 +400,41 @@ void MainWindow::CloseMainWindow() {
 }
 
 void MainWindow::SetClientWidth(int width) {
+  const bool widens = width > client_width_;
+  const bool narrows = width < client_width_;
   client_width_ = width;
   RECT frame{0, 0, host_->Scale(width), host_->Scale(kClientHeight)};
   AdjustWindowRectEx(&frame, kStyle, FALSE, WS_EX_CONTROLPARENT);
-  SetWindowPos(window_.get(), nullptr, 0, 0, frame.right - frame.left, frame.bottom - frame.top,
-               SWP_NOZORDER | SWP_NOMOVE | SWP_NOACTIVATE);
+  RECT place{};
+  GetWindowRect(window_.get(), &place);
+  place.right = place.left + (frame.right - frame.left);
+  place.bottom = place.top + (frame.bottom - frame.top);
+  if (widens)
+    place = KeepOnWorkArea(place);
+  else if (narrows)
+    place = MoveBackFromWidening(place);
+  SetWindowPos(window_.get(), nullptr, place.left, place.top, place.right - place.left,
+               place.bottom - place.top, SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+// The window grown near the monitor's edge moves in, as the system moves its own dialogs, so
+// that the whole window stays on the monitor's work area; how far it moved is kept for the
+// narrowing.
+RECT MainWindow::KeepOnWorkArea(RECT place) {
+  const RECT work = WorkAreaOf(window_.get());
+  const RECT kept = FitInside(place, work);
+  moved_by_widening_ = {kept.left - place.left, kept.top - place.top};
+  return kept;
+}
+
+// Narrowed again: the window goes back by what the widening moved it, so it is where it was
+// (or as far back as the work area lets it, when the user has dragged it meanwhile).
+RECT MainWindow::MoveBackFromWidening(RECT place) {
+  if (moved_by_widening_.x == 0 && moved_by_widening_.y == 0)
+    return place;
+  OffsetRect(&place, -moved_by_widening_.x, -moved_by_widening_.y);
+  moved_by_widening_ = {};
+  return FitInside(place, WorkAreaOf(window_.get()));
 }
 
 void MainWindow::SetDetailsVisible(bool visible) {
@@ -412,17 +469,30 @@ void MainWindow::ShowTrayMenu() {
   tray_->ShowMenu();
 }
 
-void MainWindow::OpenHelp() {
-  ShellExecuteW(window_.get(), L"open", L"Tempiko.htm", L"", L"", SW_SHOW);
+int MainWindow::OpenHelp() {
+  const auto opened = reinterpret_cast<INT_PTR>(
+      ShellExecuteW(window_.get(), L"open", L"Tempiko.htm", L"", L"", SW_SHOW));
+  // Above 32: the shell took it; otherwise its error number (0 when it ran out of memory).
+  if (opened > 32)
+    return 0;
+  return opened == 0 ? ERROR_NOT_ENOUGH_MEMORY : static_cast<int>(opened);
 }
 
 void MainWindow::ShowAboutBox() {
+  if (about_box_) {
+    if (about_box_->handle())
+      SetForegroundWindow(about_box_->handle());
+    return;
+  }
   AboutBox box(instance_, IDI_TEMPIKO);
+  about_box_ = &box;
   box.ShowModal(window_.get());
+  about_box_ = nullptr;
 }
 
-std::optional<std::string> MainWindow::AskPattern(const std::string& current) {
-  return AskDateTimePattern(window_.get(), current);
+std::optional<std::string> MainWindow::AskPattern(const std::string& current,
+                                                  const PatternRefusal& refusal) {
+  return AskDateTimePattern(window_.get(), current, refusal);
 }
 
 std::optional<std::string> MainWindow::AskCredential(Credential credential) {

@@ -25,6 +25,12 @@
 
 namespace tempiko::win32 {
 
+class AboutBox;
+
+// `place` moved, not resized, so that it lies inside `area` when it fits; a window larger than
+// the area keeps its left and top edges on it.
+RECT FitInside(RECT place, const RECT& area);
+
 // The real main window "TForm1": its controls at their places, the application's taskbar
 // window, the tray icon and the menus. It lays the window out and routes each of its events,
 // and each of its controls', to the handler of MainForm that has its name; MainForm reaches
@@ -68,9 +74,10 @@ class MainWindow final : public app::WindowShell {
   void RemoveTrayIcon() override;
   void SetTrayTip(const std::string& tip) override;
   void ShowTrayMenu() override;
-  void OpenHelp() override;
+  int OpenHelp() override;
   void ShowAboutBox() override;
-  std::optional<std::string> AskPattern(const std::string& current) override;
+  std::optional<std::string> AskPattern(const std::string& current,
+                                        const PatternRefusal& refusal) override;
   std::optional<std::string> AskCredential(Credential credential) override;
   void ShowError(const std::string& text) override;
 
@@ -96,6 +103,8 @@ class MainWindow final : public app::WindowShell {
   void OnTrayMessage(LPARAM lparam);
   void OnPowerBroadcast(WPARAM event);
   void OnDpiChanged(UINT dpi);
+  RECT KeepOnWorkArea(RECT place);
+  RECT MoveBackFromWidening(RECT place);
   void Guarded(const std::function<void()>& handler);
 
   HINSTANCE instance_;
@@ -105,11 +114,15 @@ class MainWindow final : public app::WindowShell {
   HICON icon_ = nullptr;  // the program's icon, shared (LoadIcon): never destroyed
   UINT taskbar_created_ = 0;
   int client_width_ = app::MainForm::kNarrowWidth;
+  POINT moved_by_widening_{};  // how far the last widening moved the window to keep it whole
   bool keep_hidden_ = false;
   std::unique_ptr<TrayIcon> tray_;
   std::unique_ptr<ControlHost> host_;
   std::unique_ptr<Controls> controls_;
   app::MainForm* form_ = nullptr;  // the window's logic, while attached
+  // The about box while it is up. Its modal loop still lets the tray's and the system menu's
+  // commands through: one box at a time, brought forward when asked for again.
+  AboutBox* about_box_ = nullptr;
 };
 
 }  // namespace tempiko::win32

@@ -66,6 +66,9 @@ void TrayIcon::ShowMenu() {
     }
   }
   TrackPopupMenu(menu.get(), TPM_RIGHTBUTTON, cursor_.x, cursor_.y, 0, window_, nullptr);
+  // A benign message after the menu: without it, the system can take the next click on the
+  // icon as the one that closes this menu (as TrackPopupMenu's documentation tells).
+  PostMessageW(window_, WM_NULL, 0, 0);
 }
 
 NOTIFYICONDATAW TrayIcon::Record() const {

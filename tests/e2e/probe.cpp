@@ -29,6 +29,11 @@
 //   probe rect CLASS TITLE CONTROL-ID   prints the control's place on the screen, "X Y WIDTH
 //                                       HEIGHT", for a real mouse click (xdotool)
 //   probe syscmd CLASS TITLE COMMAND    sends a system-menu command (WM_SYSCOMMAND)
+//   probe place CLASS TITLE             prints the window's place on the screen, "X Y WIDTH
+//                                       HEIGHT", and then its monitor's work area, "LEFT TOP
+//                                       RIGHT BOTTOM", on a line of its own
+//   probe move CLASS TITLE X Y          moves the window (its size stays), as a user's drag
+//   probe shown CLASS TITLE             prints how many such windows are visible
 //   probe logoff CLASS TITLE            ends the log-on as Windows does: the query, then the end
 //   probe power CLASS TITLE EVENT       sends the power broadcast (WM_POWERBROADCAST) of
 //                                       "suspend", "resume" (PBT_APMRESUMEAUTOMATIC) or
@@ -223,6 +228,28 @@ int PrintScreenRect(HWND control) {
   return 0;
 }
 
+int PrintPlace(HWND window) {
+  if (PrintScreenRect(window) != 0)
+    return 3;
+  MONITORINFO monitor{};
+  monitor.cbSize = sizeof(monitor);
+  GetMonitorInfoW(MonitorFromWindow(window, MONITOR_DEFAULTTONEAREST), &monitor);
+  const RECT& work = monitor.rcWork;
+  std::printf("%ld %ld %ld %ld\n", work.left, work.top, work.right, work.bottom);
+  return 0;
+}
+
+int PrintVisibleCount(const wchar_t* class_name, const wchar_t* title) {
+  int count = 0;
+  for (HWND found = FindTarget(class_name, title); found;) {
+    count += IsWindowVisible(found) ? 1 : 0;
+    const auto any = [](const wchar_t* s) { return std::wstring(s) == L"-" ? nullptr : s; };
+    found = FindWindowExW(nullptr, found, any(class_name), any(title));
+  }
+  std::printf("%d\n", count);
+  return 0;
+}
+
 // The kernel handles a process holds now, from the system's list of every open handle, or -1.
 // (The process list's HandleCount is, under Wine, the size of the handle table, which doubles
 // and never shrinks: a peak, not the handles held.)
@@ -297,6 +324,8 @@ int wmain(int argc, wchar_t** argv) {
     std::printf("%d\n", CountTargets(argv[2], argv[3]));
     return 0;
   }
+  if (command == L"shown")
+    return PrintVisibleCount(argv[2], argv[3]);
   HWND window = FindTarget(argv[2], argv[3]);
   if (!window)
     return 1;
@@ -346,6 +375,15 @@ int wmain(int argc, wchar_t** argv) {
     return PrintFocus(window);
   if (command == L"rect")
     return PrintScreenRect(Control(window, argument));
+  if (command == L"place")
+    return PrintPlace(window);
+  if (command == L"move" && argc > 5) {
+    const int x = static_cast<int>(std::wcstol(argv[4], nullptr, 10));
+    const int y = static_cast<int>(std::wcstol(argv[5], nullptr, 10));
+    return SetWindowPos(window, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE)
+               ? 0
+               : 1;
+  }
   if (command == L"logoff") {
     const LRESULT agreed = SendMessageW(window, WM_QUERYENDSESSION, 0, ENDSESSION_LOGOFF);
     SendMessageW(window, WM_ENDSESSION, agreed != 0, ENDSESSION_LOGOFF);

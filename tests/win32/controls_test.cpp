@@ -211,6 +211,32 @@ TEST_F(ControlsTest, ButtonAsksTheSystemForTheShieldAndRemembersIt) {
   RemoveWindowSubclass(button.handle(), recorder, 7);
 }
 
+// The keyboard's press of a button that acts when pressed (0 補正): the Space key going down,
+// once however long it is held; the mouse's press stays the mouse's.
+TEST_F(ControlsTest, ButtonIsPressedBySpaceGoingDownOnce) {
+  win32::Win32Button button(window_.root(), {135, {240, 97, 57, 25}, "0 補正", {}});
+  int space_downs = 0;
+  int mouse_downs = 0;
+  button.OnSpaceDown = [&] { ++space_downs; };
+  button.OnMouseDown = [&] { ++mouse_downs; };
+  constexpr LPARAM kFirst = 1;
+  constexpr LPARAM kRepeat = 1 | (LPARAM{1} << 30);  // the key was already down
+  SendMessageW(button.handle(), WM_KEYDOWN, VK_SPACE, kFirst);
+  EXPECT_EQ(space_downs, 1);  // at once, not at the key's release
+  SendMessageW(button.handle(), WM_KEYDOWN, VK_SPACE, kRepeat);
+  SendMessageW(button.handle(), WM_KEYDOWN, VK_SPACE, kRepeat);
+  SendMessageW(button.handle(), WM_KEYUP, VK_SPACE, kFirst | (LPARAM{3} << 30));
+  EXPECT_EQ(space_downs, 1);
+  SendMessageW(button.handle(), WM_KEYDOWN, VK_RETURN, kFirst);
+  SendMessageW(button.handle(), WM_KEYDOWN, 'A', kFirst);
+  EXPECT_EQ(space_downs, 1);
+  EXPECT_EQ(mouse_downs, 0);
+  SendMessageW(button.handle(), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(3, 3));
+  SendMessageW(button.handle(), WM_LBUTTONUP, 0, MAKELPARAM(3, 3));
+  EXPECT_EQ(mouse_downs, 1);
+  EXPECT_EQ(space_downs, 1);
+}
+
 TEST_F(ControlsTest, LabelsTakeTheirColoursAndReportClicks) {
   win32::Win32Label offset(window_.root(), {1, {48, 64, 177, 17}, "±0", {L"ＭＳ Ｐゴシック", 13}});
   win32::Win32Label caption(window_.root(), {2, {48, 48, 0, 0}, "補正時間", {}});
@@ -487,6 +513,55 @@ TEST_F(ControlsTest, SpinEditStepsByItsIncrementWithinItsLimits) {
   EXPECT_EQ(spin.Text(), "10000");
 }
 
+// A field shows what the program reads from it once the user leaves it, or presses Enter in it
+// (Enter runs 接続, which reads the tolerance, without the field losing the focus).
+TEST_F(ControlsTest, SpinEditShowsTheValueThatCountsOnLeavingAndOnEnter) {
+  win32::Win32SpinEdit bounded(window_.root(), {1, {1, 129, 65, 22}, "200", {}}, {0, 10000, 100});
+  win32::Win32SpinEdit free(window_.root(), {2, {1, 160, 57, 22}, "0", {}}, {0, 0, 100});
+  const struct {
+    const wchar_t* typed;
+    const char* bounded_shows;
+    const char* free_shows;
+  } cases[] = {
+      {L"500.5", "0", "0"},       {L"1.5", "0", "0"},   {L"12-3", "0", "0"},
+      {L"--", "0", "0"},          {L"-", "0", "0"},     {L"", "0", "0"},
+      {L"+700", "700", "700"},    {L"-25", "0", "-25"}, {L"123456", "10000", "123456"},
+      {L"99999999999", "0", "0"}, {L"42", "42", "42"},
+  };
+  int changes = 0;
+  bounded.OnChange = [&] { ++changes; };
+  free.OnChange = [&] { ++changes; };
+  const auto leave = [&](win32::Win32SpinEdit& field) {
+    SendMessageW(window_.handle(), WM_COMMAND, MAKEWPARAM(1, EN_KILLFOCUS),
+                 reinterpret_cast<LPARAM>(field.handle()));
+  };
+  const auto enter = [](win32::Win32SpinEdit& field) {
+    // As the dialog manager asks before it presses the default button.
+    MSG key{field.handle(), WM_KEYDOWN, VK_RETURN, 1, 0, {}};
+    SendMessageW(field.handle(), WM_GETDLGCODE, VK_RETURN, reinterpret_cast<LPARAM>(&key));
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(win32::WideToUtf8(c.typed));
+    SetWindowTextW(bounded.handle(), c.typed);
+    SetWindowTextW(free.handle(), c.typed);
+    const int bounded_value = bounded.Value();
+    const int free_value = free.Value();
+    changes = 0;
+    leave(bounded);
+    enter(free);
+    EXPECT_EQ(bounded.Text(), c.bounded_shows);
+    EXPECT_EQ(free.Text(), c.free_shows);
+    EXPECT_EQ(bounded.Value(), bounded_value);  // what it reads is what it read before
+    EXPECT_EQ(free.Value(), free_value);
+    EXPECT_EQ(changes, 0);
+  }
+  // Keys other than Enter leave the text as typed.
+  SetWindowTextW(free.handle(), L"1.");
+  MSG tab{free.handle(), WM_KEYDOWN, VK_TAB, 1, 0, {}};
+  SendMessageW(free.handle(), WM_GETDLGCODE, VK_TAB, reinterpret_cast<LPARAM>(&tab));
+  EXPECT_EQ(free.Text(), "1.");
+}
+
 TEST_F(ControlsTest, SpinEditArrowsStepAndRepeatWhileHeld) {
   win32::Win32SpinEdit spin(window_.root(), {1, {1, 129, 57, 22}, "0", {}}, {0, 0, 1});
   RECT arrows{};
@@ -667,6 +742,67 @@ TEST_F(ControlsTest, PatternDialogReturnsNothingOnCancelAndAnEmptyTextOnOk) {
     SendMessageW(dialog, WM_COMMAND, IDOK, 0);  // Enter
   });
   EXPECT_EQ(win32::AskDateTimePattern(window_.handle(), "c"), std::string());
+}
+
+// The text of a message box: its one static text that says something.
+std::string MessageBoxText(HWND box) {
+  std::string found;
+  EnumChildWindows(
+      box,
+      [](HWND child, LPARAM text) -> BOOL {
+        wchar_t name[16] = {};
+        GetClassNameW(child, name, 16);
+        if (lstrcmpiW(name, L"Static") == 0 && GetWindowTextLengthW(child) > 0)
+          *reinterpret_cast<std::string*>(text) = TextOf(child);
+        return TRUE;
+      },
+      reinterpret_cast<LPARAM>(&found));
+  return found;
+}
+
+TEST_F(ControlsTest, PatternDialogRefusesATextWithItsReasonAndStaysOpen) {
+  std::vector<std::string> refused_texts;
+  const auto refusal = [&](const std::string& text) -> std::string {
+    if (text.find("€") == std::string::npos)
+      return {};
+    refused_texts.push_back(text);
+    return "保存できません";
+  };
+  std::string box_caption;
+  std::string box_text;
+  bool still_open = false;
+  std::string kept;
+  window_.WhenDialogIdle([&](HWND dialog) {
+    SetDlgItemTextW(dialog, win32::kInputEditId, L"yyyy €");
+    // The reason comes in a message box of the dialog's thread: read and closed from a timer
+    // that runs inside its modal loop.
+    static std::function<void()> on_timer;
+    on_timer = [&] {
+      HWND box = FindWindowW(L"#32770", L"日時フォーマット");
+      while (box == dialog)
+        box = FindWindowExW(nullptr, box, L"#32770", L"日時フォーマット");
+      if (!box)
+        return;
+      box_caption = TextOf(box);
+      box_text = MessageBoxText(box);
+      SendMessageW(box, WM_COMMAND, IDOK, 0);
+    };
+    const UINT_PTR timer =
+        SetTimer(nullptr, 0, 10, [](HWND, UINT, UINT_PTR, DWORD) { on_timer(); });
+    SendMessageW(GetDlgItem(dialog, IDOK), BM_CLICK, 0, 0);
+    KillTimer(nullptr, timer);
+    still_open = IsWindow(dialog) && IsWindowVisible(dialog);
+    kept = TextOf(GetDlgItem(dialog, win32::kInputEditId));
+    SetDlgItemTextW(dialog, win32::kInputEditId, L"yyyy");
+    SendMessageW(GetDlgItem(dialog, IDOK), BM_CLICK, 0, 0);
+  });
+  const auto answer = win32::AskDateTimePattern(window_.handle(), "c", refusal);
+  EXPECT_EQ(refused_texts, std::vector<std::string>{"yyyy €"});
+  EXPECT_EQ(box_caption, "日時フォーマット");
+  EXPECT_EQ(box_text, "保存できません");
+  EXPECT_TRUE(still_open);
+  EXPECT_EQ(kept, "yyyy €");
+  EXPECT_EQ(answer, "yyyy");
 }
 
 class ControlsAboutBoxTest : public ControlsTest {

@@ -40,6 +40,13 @@ LRESULT CALLBACK Win32Button::Subclass(HWND window, UINT message, WPARAM wparam,
         button->OnMouseDown();
       break;
     }
+    case WM_KEYDOWN: {
+      constexpr LPARAM kWasDown = LPARAM{1} << 30;  // an auto-repeat of a key held down
+      auto* button = reinterpret_cast<Win32Button*>(self);
+      if (wparam == VK_SPACE && (lparam & kWasDown) == 0 && button->OnSpaceDown)
+        button->OnSpaceDown();
+      break;
+    }
     default:
       break;
   }

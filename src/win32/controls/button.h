@@ -17,6 +17,9 @@ class Win32Button : public Win32TextControl<ui::Button> {
 
   // Raised when any mouse button goes down on the button, before any click.
   std::function<void()> OnMouseDown;
+  // Raised when the Space key goes down on the focused button: the keyboard's press, at the
+  // moment a mouse button would go down. The key's auto-repeat raises nothing more.
+  std::function<void()> OnSpaceDown;
 
   void OnCommand(HWND from, WORD code) override;
 

@@ -96,12 +96,21 @@ void Win32SpinEdit::OnCommand(HWND from, WORD code) {
     return;
   if (code == EN_CHANGE && !writing_ && OnChange) {
     OnChange();
-  } else if (code == EN_KILLFOCUS && HasLimits()) {
-    // An out-of-range number goes back inside the limits; a text that is no number stays.
-    const std::optional<int> typed = ParseWholeNumber(WindowText(handle()));
-    if (typed && *typed != Clamp(*typed))
-      WriteValue(Clamp(*typed));
+  } else if (code == EN_KILLFOCUS) {
+    ShowCountedValue();
   }
+}
+
+// What the field shows is what the program reads: an out-of-range number goes back inside the
+// limits, and a text that is no whole number ("1.5", "12-3", "-", nothing) shows the minimum it
+// reads as. The value read does not change, so nothing is raised.
+void Win32SpinEdit::ShowCountedValue() {
+  const std::wstring counted = std::to_wstring(Value());
+  if (WindowText(handle()) == counted)
+    return;
+  writing_ = true;
+  SetWindowTextW(handle(), counted.c_str());
+  writing_ = false;
 }
 
 std::optional<LRESULT> Win32SpinEdit::OnNotify(const NMHDR& header) {
@@ -137,6 +146,14 @@ LRESULT CALLBACK Win32SpinEdit::EditSubclass(HWND window, UINT message, WPARAM w
   if (message == WM_CHAR && !field->AcceptsChar(static_cast<wchar_t>(wparam))) {
     MessageBeep(MB_OK);
     return 0;
+  }
+  // Enter presses the window's default button without the field losing the focus: the field
+  // first shows the value that button's handler will read. (The dialog manager asks the
+  // field's dialog code with the key's message before it handles Enter itself.)
+  if (message == WM_GETDLGCODE && lparam != 0) {
+    const MSG& key = *reinterpret_cast<const MSG*>(lparam);
+    if (key.message == WM_KEYDOWN && key.wParam == VK_RETURN)
+      field->ShowCountedValue();
   }
   if (message == WM_KEYDOWN && (wparam == VK_UP || wparam == VK_DOWN)) {
     field->Step(wparam == VK_UP ? 1 : -1);

@@ -25,8 +25,10 @@ std::optional<int> ParseWholeNumber(std::wstring_view text);
 // keys step the value by the increment; an arrow held down repeats first after 400 ms and then
 // every 100 ms (the field's own timer; the arrow control's acceleration is not used). Typing
 // accepts digits, the two signs and the regional decimal separator. A text that is not a whole
-// number reads as the minimum; a field with limits keeps its value inside them and puts an
-// out-of-range text back inside when it loses the focus.
+// number reads as the minimum; a field with limits keeps its value inside them. When the field
+// loses the focus, or Enter presses the window's default button from it, it shows the value
+// the program reads: an out-of-range text goes back inside the limits, and a text that is no
+// whole number shows the minimum.
 class Win32SpinEdit : public Win32Control<ui::SpinEdit> {
  public:
   static constexpr UINT kFirstRepeatMs = 400;
@@ -58,6 +60,7 @@ class Win32SpinEdit : public Win32Control<ui::SpinEdit> {
   int Clamp(long long value) const;
   void Step(int direction);
   void WriteValue(int value);
+  void ShowCountedValue();
   bool AcceptsChar(wchar_t c) const;
   void StartRepeat(int direction);
   void StopRepeat();

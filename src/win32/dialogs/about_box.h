@@ -44,6 +44,8 @@ class AboutBox {
   // Shows the box modally over `owner` (which does not respond meanwhile) until OK or the
   // close box; IDOK or IDCANCEL.
   INT_PTR ShowModal(HWND owner);
+  // The box while it is shown; null before and after.
+  HWND handle() const { return dialog_; }
 
  private:
   struct Controls;

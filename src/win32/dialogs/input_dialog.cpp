@@ -19,6 +19,22 @@ std::wstring ItemText(HWND dialog, int id) {
   return text;
 }
 
+// A refused answer: the reason in a message box over the dialog, which stays open with the
+// text selected for the next try.
+bool RefusedAnswer(HWND dialog, const DialogState& state) {
+  if (!state.text->refusal)
+    return false;
+  const std::string why = state.text->refusal(state.answer);
+  if (why.empty())
+    return false;
+  MessageBoxW(dialog, Utf8ToWide(why).c_str(), Utf8ToWide(state.text->caption).c_str(),
+              MB_OK | MB_ICONWARNING);
+  HWND field = GetDlgItem(dialog, kInputEditId);
+  SetFocus(field);
+  SendMessageW(field, EM_SETSEL, 0, -1);
+  return true;
+}
+
 INT_PTR CALLBACK InputDialogProc(HWND dialog, UINT message, WPARAM wparam, LPARAM lparam) {
   switch (message) {
     case WM_INITDIALOG: {
@@ -34,6 +50,8 @@ INT_PTR CALLBACK InputDialogProc(HWND dialog, UINT message, WPARAM wparam, LPARA
       if (LOWORD(wparam) == IDOK) {
         auto* state = reinterpret_cast<DialogState*>(GetWindowLongPtrW(dialog, DWLP_USER));
         state->answer = WideToUtf8(ItemText(dialog, kInputEditId));
+        if (RefusedAnswer(dialog, *state))
+          return TRUE;
         EndDialog(dialog, IDOK);
         return TRUE;
       }
@@ -73,15 +91,22 @@ std::optional<std::string> ShowInputDialog(HWND owner, const InputDialogText& te
   return state.answer;
 }
 
-std::optional<std::string> AskDateTimePattern(HWND owner, const std::string& current) {
-  return ShowInputDialog(owner, {"日時フォーマット", "詳細はヘルプを見て下さい", current, 0});
+std::optional<std::string> AskDateTimePattern(
+    HWND owner, const std::string& current,
+    const std::function<std::string(const std::string&)>& refusal) {
+  return ShowInputDialog(owner, {.caption = "日時フォーマット",
+                                 .prompt = "詳細はヘルプを見て下さい",
+                                 .initial = current,
+                                 .max_length = 0,
+                                 .masked = false,
+                                 .refusal = refusal});
 }
 
 std::optional<std::string> AskDialCredential(HWND owner, bool password) {
   constexpr int kMaxLength = 255;
   if (password)
-    return ShowInputDialog(owner, {"パスワード", "Enter new PassWord", "", kMaxLength, true});
-  return ShowInputDialog(owner, {"ユーザ名", "Enter new UserName", "", kMaxLength, false});
+    return ShowInputDialog(owner, {"パスワード", "Enter new PassWord", "", kMaxLength, true, {}});
+  return ShowInputDialog(owner, {"ユーザ名", "Enter new UserName", "", kMaxLength, false, {}});
 }
 
 }  // namespace tempiko::win32

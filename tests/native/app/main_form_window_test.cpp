@@ -331,6 +331,36 @@ TEST_F(MainFormWindowTest, SystemMenuRunsTheTrayMenuItemWithThatCommand) {
   }
 }
 
+// A help page the shell cannot open says so on the status line (and in the log); one it opens
+// leaves the status line alone.
+TEST_F(MainFormWindowTest, HelpThatCannotOpenSaysWhyOnTheStatusLine) {
+  const struct {
+    int shell_error;
+    const char* status;  // empty: nothing said
+  } cases[] = {
+      {0, ""},
+      {2, "ヘルプ(Tempiko.htm)が見つかりません"},  // no such file in the current folder
+      {3, "ヘルプ(Tempiko.htm)が見つかりません"},  // nor such a path
+      {31, "ヘルプを開くプログラムがありません"},  // nothing opens .htm
+      {5, "ヘルプを開けませんでした(エラー 5)"},
+  };
+  MainForm& f = Create();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.shell_error);
+    f.OnBackgroundClick();
+    const std::size_t lines = log.Lines().size();
+    shell.help_error = c.shell_error;
+    f.OnTrayMenuCommand(MainForm::kHelpCommand);
+    EXPECT_EQ(status_bar.Text(), c.status);
+    if (*c.status != '\0') {
+      ASSERT_EQ(log.Lines().size(), lines + 1);
+      EXPECT_EQ(log.Lines().back(), c.status);
+    } else {
+      EXPECT_EQ(log.Lines().size(), lines);
+    }
+  }
+}
+
 TEST_F(MainFormWindowTest, TrayMenuShowsTheWindowOrExits) {
   MainForm& f = Create("Agent=1\r\n");
   shell.ClearCalls();
@@ -422,6 +452,26 @@ TEST_F(MainFormWindowTest, PatternDialogStoresTheNewPatternAtOnce) {
   f.OnClockDoubleClick();
   EXPECT_EQ(f.DisplayFormat(), "nn");
   EXPECT_THAT(shell.errors, ElementsAre(path + " に書き込めません"));
+}
+
+// A pattern with a character the settings file's code page lacks would be stored as "?":
+// the dialog refuses it, and nothing changes.
+TEST_F(MainFormWindowTest, PatternDialogRefusesWhatTheSettingsFileCannotHold) {
+  MainForm& f = Create("Format=hh:nn\r\n");
+  shell.pattern_answer = "hh:nn €";  // the euro sign has no place in code page 932
+  f.OnClockDoubleClick();
+  EXPECT_THAT(shell.pattern_refusals,
+              ElementsAre("設定ファイルに保存できない文字が含まれています"));
+  EXPECT_EQ(f.DisplayFormat(), "hh:nn");
+  EXPECT_EQ(Stored("Format"), "hh:nn");
+
+  // What the file holds is taken: Japanese, half-width kana, the NEC extensions.
+  for (const char* pattern : {"yyyy'年'm'月'd'日'", "hh'ｼﾞ'", "①hh"}) {
+    shell.pattern_answer = pattern;
+    f.OnClockDoubleClick();
+    EXPECT_EQ(Stored("Format"), pattern);
+  }
+  EXPECT_EQ(shell.pattern_refusals.size(), 1u);
 }
 
 // --- Other handlers ---

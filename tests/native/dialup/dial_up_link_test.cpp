@@ -219,9 +219,17 @@ INSTANTIATE_TEST_SUITE_P(
                      .result = sync::DialOutcome::DialFailed(2),
                      .dialler_calls = {"Connections", "GetDialParameters Office", "Dial Office",
                                        "ErrorText 2"},
-                     .view_calls = {"DialStatus Dialing...", "DialStatus "},
+                     .view_calls = {"DialStatus Dialing...",
+                                    "DialStatus ダイアルアップ接続できませんでした(エラー 2)"},
                      .dialled_user = "taro",
-                     .dialled_password = "secret"}),
+                     .dialled_password = "secret"},
+        // A dialler without a text for its code still leaves the number on the status bar.
+        DecisionCase{.name = "UnreadableEntryWithoutTextShowsTheNumber",
+                     .chosen = "Typed",
+                     .saved = {{"Typed", {.result = 625}}},
+                     .result = sync::DialOutcome::Stopped(),
+                     .dialler_calls = {"Connections", "GetDialParameters Typed", "ErrorText 625"},
+                     .view_calls = {"DialStatus ダイアルアップ接続できませんでした(エラー 625)"}}),
     [](const auto& test_case) { return std::string(test_case.param.name); });
 
 TEST_F(DialUpLinkTest, ALinkTheWatcherSawIsUsedWithoutAsking) {

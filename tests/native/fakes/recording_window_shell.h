@@ -25,6 +25,8 @@ class RecordingWindowShell final : public app::WindowShell {
   std::vector<std::string> calls;
   std::vector<std::string> errors;        // texts of the error box
   std::vector<std::string> pattern_asks;  // the pattern each dialog opened with
+  // Why the dialog refused pattern_answer's OK; the user then cancels.
+  std::vector<std::string> pattern_refusals;
   bool window_visible = true;
   bool kept_hidden_at_start = false;
   bool details_visible = false;
@@ -83,11 +85,22 @@ class RecordingWindowShell final : public app::WindowShell {
   void SetTrayTip(const std::string& tip) override { tray_tips.push_back(tip); }
   void ShowTrayMenu() override { calls.push_back("ShowTrayMenu"); }
 
-  void OpenHelp() override { calls.push_back("OpenHelp"); }
+  int help_error = 0;  // what OpenHelp answers: 0 opened, else the shell's error number
+  int OpenHelp() override {
+    calls.push_back("OpenHelp");
+    return help_error;
+  }
   void ShowAboutBox() override { calls.push_back("ShowAboutBox"); }
-  std::optional<std::string> AskPattern(const std::string& current) override {
+  std::optional<std::string> AskPattern(const std::string& current,
+                                        const PatternRefusal& refusal) override {
     calls.push_back("AskPattern");
     pattern_asks.push_back(current);
+    if (pattern_answer) {
+      if (std::string why = refusal(*pattern_answer); !why.empty()) {
+        pattern_refusals.push_back(why);
+        return std::nullopt;
+      }
+    }
     return pattern_answer;
   }
   std::optional<std::string> AskCredential(Credential credential) override {
