@@ -17,6 +17,7 @@
 #include "app/window_logic.h"
 #include "fakes/fake_clock.h"
 #include "fakes/fake_elevated_start.h"
+#include "fakes/fake_logon_tasks.h"
 #include "fakes/fake_remote_access.h"
 #include "fakes/fake_socket_layer.h"
 #include "fakes/fake_startup_shell.h"
@@ -119,6 +120,7 @@ TEST(MainWindowElevationTest, DeclinedPromptLeavesTheWindowWithItsStatusLine) {
   fakes::FakeRemoteAccess dialler;
   fakes::FakeStartupShell startup_shell;
   fakes::FakeElevatedStart elevated_start;
+  fakes::FakeLogonTasks logon_tasks;
   elevated_start.answer = {.outcome = app::ElevatedStart::Outcome::kDeclined, .error = 1223};
 
   win32::Win32WindowThread window_thread;
@@ -147,6 +149,7 @@ TEST(MainWindowElevationTest, DeclinedPromptLeavesTheWindowWithItsStatusLine) {
          .pause = [](std::chrono::milliseconds) {},
          .startup_shell = startup_shell,
          .elevated_start = elevated_start,
+         .logon_tasks = logon_tasks,
          .start_switch = app::StartSwitch::kNone,
          .clock_right = app::ClockRight::kByElevation,
          .continuation = std::nullopt}};
