@@ -292,7 +292,7 @@ void MainForm::OnRegisterClick() {
     ContinueElevated(PressOf(ElevatedAction::kRegister));
     return;
   }
-  startup_.Register(StartupChoiceNow(), LogonStart::kShortcut);
+  startup_.Register(StartupChoiceNow(), LogonStartHere());
 }
 
 void MainForm::OnUnregisterClick() {
@@ -543,8 +543,7 @@ void MainForm::ActOnContinuation() {
         simple_correction_.ZeroCorrectionPressedAt(continuation_->pressed_at);
         break;
       case ElevatedAction::kRegister:
-        // Elevated for the log-on: the task, which Windows starts elevated, not the shortcut.
-        startup_.Register(StartupChoiceNow(), LogonStart::kElevatedTask);
+        startup_.Register(StartupChoiceNow(), LogonStartHere());
         break;
       case ElevatedAction::kUnregister:
         startup_.Unregister();
@@ -565,6 +564,13 @@ void MainForm::RestoreArrangement(const Continuation& continuation) {
     OnDetailsClick();
   if (continuation.log_page_in_view != log_page_in_view_)
     OnPageClick();
+}
+
+// The elevated copy, whichever press brought it here, registers the task, which Windows starts
+// elevated: its 登録 pressed again must not add a shortcut beside the task, which would start the
+// program a second time at log-on, without the right.
+LogonStart MainForm::LogonStartHere() const {
+  return continuation_ ? LogonStart::kElevatedTask : LogonStart::kShortcut;
 }
 
 StartupChoice MainForm::StartupChoiceNow() const {

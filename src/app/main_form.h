@@ -238,6 +238,8 @@ class MainForm final {
   void ActOnContinuation();
   void RestoreArrangement(const Continuation& continuation);
   StartupChoice StartupChoiceNow() const;
+  // What 登録 leaves for the log-on: the task in the elevated copy, the shortcut elsewhere.
+  LogonStart LogonStartHere() const;
   // A run ended, or the simple correction was refused: the tip tells it, a refusal for want of
   // the right says once what would help, and the wake's re-synchronisation learns how it went.
   void OnOutcome(const RunOutcome& outcome);

@@ -86,6 +86,13 @@ sleep 0.5
 screenshot "$shots/logon-task-registered.png"
 [ -f "$task_file" ] || fail "no task file at $task_file:"$'\n'"$(ls -la "$tasks_folder")"
 [ ! -e "$link" ] || fail "the task's registration left the shortcut"
+# 登録 pressed again in the elevated copy's window: the task again, no shortcut beside it (the
+# program would run twice at log-on).
+probe click TForm1 "Tempiko！" 133
+[ ! -e "$link" ] || fail "登録 in the elevated copy made a shortcut beside the task"
+status=$(probe text TForm1 "Tempiko！" 140)
+[ "$status" = "ﾛｸﾞｵﾝ時のﾀｽｸを登録しました" ] || fail "登録 in the elevated copy says '$status'"
+[ -f "$task_file" ] || fail "登録 in the elevated copy lost the task"
 
 stored=$(read_task_file)
 echo "--- $task_file, as the scheduler stored it:"

@@ -270,6 +270,31 @@ TEST_F(MainFormElevationTest, ContinuationDoesWhatWasPressedAndNeverAsksAgain) {
   }
 }
 
+// The elevated copy's own 登録, pressed again or after 接続 brought it here, whatever right its
+// token reports: the task, and the shortcut an earlier version left goes. A shortcut beside the
+// task would start the program a second time at log-on, without the right.
+TEST_F(MainFormElevationTest, RegisterPressedInTheContinuationRegistersTheTask) {
+  const std::string link = *startup_shell.startup_folder + "\\tempiko.lnk";
+  for (const ClockRight right : {ClockRight::kHeld, ClockRight::kByElevation}) {
+    for (const ElevatedAction action : {ElevatedAction::kRegister, ElevatedAction::kConnect}) {
+      SCOPED_TRACE(static_cast<int>(right) * 10 + static_cast<int>(action));
+      program.reset();
+      made_endpoints = 0;
+      clock_right = right;
+      continuation = ContinuationOf(action);
+      MainForm& f = Create();
+      f.ActOnSwitch();
+      logon_tasks.tasks.clear();
+      startup_shell.links[link] = {};
+      f.OnRegisterClick();
+      EXPECT_EQ(logon_tasks.tasks.size(), 1u);
+      EXPECT_THAT(startup_shell.links, IsEmpty());
+      EXPECT_EQ(status_bar.Text(), "ﾛｸﾞｵﾝ時のﾀｽｸを登録しました");
+      EXPECT_THAT(elevated_start.starts, IsEmpty());
+    }
+  }
+}
+
 TEST_F(MainFormElevationTest, ContinuationOfUnregisterRemovesTheLink) {
   startup_shell.links[*startup_shell.startup_folder + "\\tempiko.lnk"] = {};
   continuation = ContinuationOf(ElevatedAction::kUnregister);
