@@ -109,7 +109,7 @@ refused_case() {
   probe gone TForm1 "Tempiko！" 30 || fail "the program did not end ($mode)"
 }
 
-refused_case restricted connect "「システム時刻の変更」の許可か管理者としての起動が必要です" refused-standard
+refused_case restricted connect "「システム時刻の変更」権限か管理者実行が必要です" refused-standard
 refused_case linked wake "管理者として起動すると時刻を設定できます" refused-elevation
 [ "$(grep -c '^answered ' "$served")" = 4 ] || fail "the server answered:"$'\n'"$(cat "$served")"
 echo "PASS: each refusal in the log, its hint said once on the status line, and in the tip" \
