@@ -108,6 +108,19 @@ wait_tray_window() {
   return 1
 }
 
+# Rests the pointer on the first icon of the tray (at the top left of `tray`), so that Wine shows
+# its tip, saves a screenshot of it, and moves the pointer away again, so that the tip goes.
+tray_tip_screenshot() {
+  local X Y WIDTH HEIGHT SCREEN
+  eval "$(xdotool getwindowgeometry --shell "$tray")"
+  xdotool mousemove $((X + 10)) $((Y + HEIGHT - 10))
+  sleep 0.3
+  xdotool mousemove $((X + 11)) $((Y + HEIGHT - 10))
+  sleep 2
+  screenshot "$1"
+  xdotool mousemove 600 400
+}
+
 # Waits until the control's text matches the pattern (bash regex); prints the last text read.
 wait_text() {
   local id=$1 pattern=$2 seconds=$3 text i

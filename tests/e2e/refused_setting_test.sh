@@ -56,17 +56,6 @@ run_once() {
   esac
 }
 
-# The tip, as the pointer rests on the first icon of the tray (at its top left).
-tip_screenshot() {
-  eval "$(xdotool getwindowgeometry --shell "$tray")"
-  xdotool mousemove $((X + 10)) $((Y + HEIGHT - 10))
-  sleep 0.3
-  xdotool mousemove $((X + 11)) $((Y + HEIGHT - 10))
-  sleep 2
-  screenshot "$1"
-  xdotool mousemove 600 400  # away, so that the tip goes before the next case
-}
-
 refused_case() {
   local mode=$1 trigger=$2 hint=$3 name=$4 windows_exe
   echo "--- $mode: runs by $trigger"
@@ -104,7 +93,7 @@ refused_case() {
       sleep 0.1
     done
   fi
-  tip_screenshot "$shots/$name-tip.png"
+  tray_tip_screenshot "$shots/$name-tip.png"
   probe close TForm1 "Tempiko！"
   probe gone TForm1 "Tempiko！" 30 || fail "the program did not end ($mode)"
 }
