@@ -57,7 +57,7 @@ run_once() {
 }
 
 refused_case() {
-  local mode=$1 trigger=$2 hint=$3 name=$4 windows_exe
+  local mode=$1 trigger=$2 hint=$3 name=$4 windows_exe text status
   echo "--- $mode: runs by $trigger"
   make_sandbox "[Option]" "HoseiGosa=0" "Timer=1" "Server=0" "[Server]" "$server="
   windows_exe=$(winepath -w "$SANDBOX/tempiko.exe" 2>/dev/null)
@@ -73,17 +73,21 @@ refused_case() {
 
   run_once "$trigger"
   wait_refusals 1
-  grep -qxF "NTPサーバ:$server" <(log) || fail "the run asked another server:"$'\n'"$(log)"
-  [ "$(status_line)" = "$hint" ] || fail "the first refusal's status line says '$(status_line)'"
-  [ "$(log_count "$hint")" = 1 ] || fail "the hint is not in the log once:"$'\n'"$(log)"
+  text=$(log)
+  grep -qxF "NTPサーバ:$server" <<<"$text" || fail "the run asked another server:"$'\n'"$text"
+  [ "$(grep -cxF "$hint" <<<"$text")" = 1 ] || fail "the hint is not in the log once:"$'\n'"$text"
+  status=$(status_line)
+  [ "$status" = "$hint" ] || fail "the first refusal's status line says '$status'"
   [ "$trigger" != connect ] || screenshot "$shots/$name-status.png"
   [ "$(probe pid TForm1 "Tempiko！")" = "$(tr -d '\r' <"$SANDBOX/launched")" ] ||
     fail "another copy runs the window ($mode)"
 
   run_once "$trigger"
   wait_refusals 2
-  [ "$(status_line)" = "$refused" ] || fail "the second refusal's status line says '$(status_line)'"
-  [ "$(log_count "$hint")" = 1 ] || fail "the second refusal said the hint again:"$'\n'"$(log)"
+  text=$(log)
+  [ "$(grep -cxF "$hint" <<<"$text")" = 1 ] || fail "the second refusal said the hint again:"$'\n'"$text"
+  status=$(status_line)
+  [ "$status" = "$refused" ] || fail "the second refusal's status line says '$status'"
   [ "$(probe count TForm1 "Tempiko！")" = 1 ] || fail "not exactly one window ($mode)"
 
   if [ "$trigger" = connect ]; then
