@@ -21,8 +21,9 @@ std::string ClockRightHint(ClockRight right) {
     case ClockRight::kByElevation:
       return "管理者として起動すると時刻を設定できます";
     case ClockRight::kNotHeld:
-      // "システム時刻の変更" is the right's name in the system's own user-rights list.
-      return "「システム時刻の変更」の許可か管理者としての起動が必要です";
+      // "システム時刻の変更" is the right's name in the system's own user-rights list, and
+      // "管理者実行" the shell's "管理者として実行" cut short: the whole text fits the status line.
+      return "「システム時刻の変更」権限か管理者実行が必要です";
   }
   return "";
 }

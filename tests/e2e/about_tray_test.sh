@@ -30,12 +30,7 @@ choose_about() { xdotool mousemove_relative 30 28 click 1; }
 
 make_sandbox "[Option]" "Timer=3"
 start_program "$SANDBOX/tempiko.exe"
-tray=""
-for _ in $(seq 1 200); do
-  tray=$(xdotool search --name "Wine System Tray" 2>/dev/null | head -1) && [ -n "$tray" ] && break
-  sleep 0.1
-done
-[ -n "$tray" ] || fail "no tray icon appeared"
+wait_tray_window || fail "no tray icon appeared"
 sleep 0.5
 
 open_tray_menu || fail "the first right-click opened no menu"

@@ -95,6 +95,32 @@ release_settings() {
   grep -q '^unlocked' "$LOCK_LOG" || fail "the holder did not let the settings file go"
 }
 
+# Waits up to 20 s for Wine's tray window (it appears with the first icon) and sets `tray` to
+# its X window id.
+wait_tray_window() {
+  local i
+  tray=""
+  for ((i = 0; i < 200; i++)); do
+    tray=$(xdotool search --name "Wine System Tray" 2>/dev/null | head -1) && [ -n "$tray" ] &&
+      return 0
+    sleep 0.1
+  done
+  return 1
+}
+
+# Rests the pointer on the first icon of the tray (at the top left of `tray`), so that Wine shows
+# its tip, saves a screenshot of it, and moves the pointer away again, so that the tip goes.
+tray_tip_screenshot() {
+  local X Y WIDTH HEIGHT SCREEN
+  eval "$(xdotool getwindowgeometry --shell "$tray")"
+  xdotool mousemove $((X + 10)) $((Y + HEIGHT - 10))
+  sleep 0.3
+  xdotool mousemove $((X + 11)) $((Y + HEIGHT - 10))
+  sleep 2
+  screenshot "$1"
+  xdotool mousemove 600 400
+}
+
 # Waits until the control's text matches the pattern (bash regex); prints the last text read.
 wait_text() {
   local id=$1 pattern=$2 seconds=$3 text i

@@ -54,15 +54,9 @@ wait_runs 3
 [ "$(log | grep -xE 'サーバーが見つかりません|補正完了' | tail -2 | tr '\n' ' ')" = "サーバーが見つかりません 補正完了 " ] ||
   fail "the wake did not try again after its server was not found:"$'\n'"$(log)"
 
-# The tip, as the pointer rests on the first icon of the tray (at its top left).
-tray=$(xdotool search --name "Wine System Tray" 2>/dev/null | head -1)
-[ -n "$tray" ] || fail "no tray icon"
-eval "$(xdotool getwindowgeometry --shell "$tray")"
-xdotool mousemove $((X + 10)) $((Y + HEIGHT - 10))
-sleep 0.3
-xdotool mousemove $((X + 11)) $((Y + HEIGHT - 10))
-sleep 2
-screenshot "$shots/tray-tip.png"
+# The tip, as the pointer rests on the tray's icon.
+wait_tray_window || fail "no tray icon"
+tray_tip_screenshot "$shots/tray-tip.png"
 
 probe close TForm1 "Tempiko！"
 wait_program_exit 30 || fail "the program did not end"

@@ -8,12 +8,7 @@ source "$(dirname "$0")/lib.sh"
 
 make_sandbox "[Option]" "Timer=3"
 start_program "$SANDBOX/tempiko.exe"
-tray=""
-for _ in $(seq 1 200); do
-  tray=$(xdotool search --name "Wine System Tray" 2>/dev/null | head -1) && [ -n "$tray" ] && break
-  sleep 0.1
-done
-[ -n "$tray" ] || fail "no tray icon appeared"
+wait_tray_window || fail "no tray icon appeared"
 sleep 0.5
 if probe visible TForm1 "Tempiko！"; then fail "the window is shown in tray mode"; fi
 [ "$(probe text TForm1 "Tempiko！" 132)" = "閉じる" ] || fail "Button2 does not read 閉じる"

@@ -26,14 +26,17 @@
         reading), and the flood exits 1 when the client is not answered.
   hold  PORT
         Holds UDP 0.0.0.0:PORT (prints "held") until ended.
-  serve ADDRESS:PORT [--hold S] [--release FILE]
+  serve ADDRESS:PORT [--hold S] [--release FILE] [--shift S]
         A server behind a slow link: answers every request of at least 48 bytes S seconds
         after it arrived, with its Receive and Transmit Timestamps both taken as the answer
         leaves, so that the whole hold counts as round trip. With --release, a slow server
         instead: it holds every request until FILE exists, and its Receive Timestamp is the
-        request's arrival, so that the hold is its own and no part of the round trip. Prints
-        "serving", then "received ADDR:PORT" per request and "answered ADDR:PORT hold_ms=H"
-        per answer, H being the hold it really applied.
+        request's arrival, so that the hold is its own and no part of the round trip. With
+        --shift, a server whose clock is S seconds (may be negative or fractional) ahead of
+        this host's: its Reference, Receive and Transmit Timestamps carry the shift, so that
+        a client sees this host's clock S seconds behind and wants to set it S seconds on.
+        Prints "serving", then "received ADDR:PORT" per request and "answered ADDR:PORT
+        hold_ms=H" per answer, H being the hold it really applied.
 
 TARGET is ADDRESS:PORT. Timestamps are NTP's: seconds since 1900 and a 32-bit fraction.
 """
@@ -301,8 +304,10 @@ def serve(args):
             return os.path.exists(args.release)
         return entry[0] <= time.monotonic()
 
+    shift_ns = round(args.shift * 1_000_000_000)
+
     def stamp(ns):
-        seconds, rest = divmod(ns, 1_000_000_000)
+        seconds, rest = divmod(ns + shift_ns, 1_000_000_000)
         return struct.pack("!Q", ((seconds + NTP_EPOCH_OFFSET) << 32) |
                            (rest * (1 << 32) // 1_000_000_000))
 
@@ -369,6 +374,7 @@ def main():
     p.add_argument("address")
     p.add_argument("--hold", type=float, default=0.3)
     p.add_argument("--release")
+    p.add_argument("--shift", type=float, default=0)
     p.set_defaults(run=serve)
     args = parser.parse_args()
     return args.run(args)

@@ -6,17 +6,22 @@
 
 #include <windows.h>
 
+#include <commctrl.h>
+
 #include <algorithm>
 #include <functional>
 #include <map>
 #include <string>
 
+#include "app/clock_setting_text.h"
+#include "app/elevated_start.h"
 #include "app/program_endpoints.h"
 #include "fakes/fake_clock.h"
 #include "fakes/fake_socket_layer.h"
 #include "net/udp_endpoint.h"
 #include "sync/clock_reader.h"
 #include "win32/main_window.h"
+#include "win32/text_encoding.h"
 
 namespace tempiko {
 namespace {
@@ -169,6 +174,39 @@ TEST(MainWindowControls, NumberFieldsShowTheirWidestValuesWhole) {
       EXPECT_LE(whole.right, beside.left);
       EXPECT_LE(beside.left + TextWidthIn(neighbour, caption), page.right);
     }
+  }
+}
+
+// The status line is the only place a resident program's user reads why the clock was not set:
+// the program's own longest texts there show whole, not cut at the window's edge. (The status
+// bar draws its text inside its borders, a few pixels in from the left.)
+TEST(MainWindowControls, StatusLineShowsTheProgramsLongTextsWhole) {
+  win32::MainWindow window(GetModuleHandleW(nullptr));
+  window.Create();
+  constexpr int kStatusBarId = 140;
+  constexpr int kTextIndent = 3;
+  HWND status_bar = ControlById(window.handle(), kStatusBarId);
+  ASSERT_NE(status_bar, nullptr);
+  RECT client{};
+  GetClientRect(status_bar, &client);
+  int borders[3] = {};  // horizontal, vertical, between parts
+  SendMessageW(status_bar, SB_GETBORDERS, 0, reinterpret_cast<LPARAM>(borders));
+  const int room = client.right - client.left - 2 * borders[0] - kTextIndent;
+
+  const struct {
+    const char* name;
+    std::string text;
+  } cases[] = {
+      {"a refusal for want of the right", app::ClockSettingFailureText(1314)},
+      {"a refusal with its code", app::ClockSettingFailureText(1450)},
+      {"a standard account's hint", app::ClockRightHint(app::ClockRight::kNotHeld)},
+      {"an elevatable start's hint", app::ClockRightHint(app::ClockRight::kByElevation)},
+      {"the prompt declined", app::kElevationDeclined},
+      {"the elevated start failed", app::ElevationFailureText(1450)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_LE(WidestTextWidth(status_bar, win32::Utf8ToWide(c.text)), room) << c.text;
   }
 }
 

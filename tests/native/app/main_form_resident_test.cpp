@@ -32,7 +32,7 @@ class MainFormResidentTest : public Form1Test {
 constexpr std::uint64_t kHour = 3'600'000;
 constexpr char kRefused[] = "時刻を設定できませんでした(管理者権限が必要です)";
 constexpr char kElevationHint[] = "管理者として起動すると時刻を設定できます";
-constexpr char kGrantHint[] = "「システム時刻の変更」の許可か管理者としての起動が必要です";
+constexpr char kGrantHint[] = "「システム時刻の変更」権限か管理者実行が必要です";
 
 // --- A refused setting ---
 
