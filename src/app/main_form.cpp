@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <optional>
 
-#include "app/clock_setting_text.h"
 #include "app/elevated_continuation.h"
 #include "app/program_start.h"
 #include "base/errors.h"
@@ -85,6 +84,7 @@ MainForm::MainForm(const MainFormParts& parts)
       continuation_(parts.continuation),
       elevated_start_(parts.elevated_start),
       clock_(parts.clock),
+      outcome_report_(parts.outcome_report),
       clock_timer_(parts.timers, kClockIntervalMs, true),
       period_timer_(parts.timers, kHourMs, false),
       watcher_timer_(parts.timers, kWatcherIntervalMs, false),
@@ -580,34 +580,12 @@ StartupChoice MainForm::StartupChoiceNow() const {
           .has_last_time = record_.has_last_time};
 }
 
-// --- The tray tip and the outcome of runs ---
+// --- The outcome of runs ---
 
 void MainForm::OnOutcome(const RunOutcome& outcome) {
-  const bool refused_for_want_of_right = RefusedForWantOfRight(outcome.clock_error);
-  if (refused_for_want_of_right)
-    ExplainRefusalOnce();
-  if (!outcome.status.empty()) {
-    last_outcome_ = LastOutcome{.status = outcome.status, .at = clock_.ClockNow()};
-    tip_hint_ = refused_for_want_of_right;
-    UpdateTrayTip();
-  }
+  outcome_report_.Tell(outcome);
   if (outcome.of_run)
     resume_.RunEnded(outcome.network_failed);
-}
-
-// Every refusal keeps its line in the log; what would help is said at the first only, and not
-// again every period.
-void MainForm::ExplainRefusalOnce() {
-  const std::string hint = ClockRightHint(clock_right_);
-  if (refusal_explained_ || hint.empty())
-    return;
-  refusal_explained_ = true;
-  ShowStatus(hint);
-}
-
-void MainForm::UpdateTrayTip() {
-  const std::string hint = tip_hint_ ? ClockRightHint(clock_right_) : "";
-  shell_.SetTrayTip(TrayTipText(last_outcome_ ? &*last_outcome_ : nullptr, hint, locale_));
 }
 
 void MainForm::RestartPeriod() {

@@ -12,6 +12,7 @@
 #include "app/elevated_continuation.h"
 #include "app/elevated_start.h"
 #include "app/main_controls.h"
+#include "app/outcome_report.h"
 #include "app/program_endpoints.h"
 #include "app/program_start.h"
 #include "app/resume_resync.h"
@@ -19,7 +20,6 @@
 #include "app/settings_binding.h"
 #include "app/settings_file.h"
 #include "app/startup_registration.h"
-#include "app/tray_tip.h"
 #include "app/unattended_ending.h"
 #include "app/window_shell.h"
 #include "calendar/locale.h"
@@ -74,9 +74,10 @@ struct MainFormParts {
   UnattendedEnding& ending;
   // A press that needs the right this start lacks goes to an elevated copy through this.
   ElevatedStart& elevated_start;
-  // The zero correction's press, handed over; the local time of each run's outcome, for the
-  // tray icon's tip.
+  // The zero correction's press, handed over.
   sync::ClockReader& clock;
+  // Each outcome's tip and hint.
+  OutcomeReport& outcome_report;
 };
 
 // One item of the tray menu.
@@ -240,11 +241,9 @@ class MainForm final {
   StartupChoice StartupChoiceNow() const;
   // What 登録 leaves for the log-on: the task in the elevated copy, the shortcut elsewhere.
   LogonStart LogonStartHere() const;
-  // A run ended, or the simple correction was refused: the tip tells it, a refusal for want of
-  // the right says once what would help, and the wake's re-synchronisation learns how it went.
+  // A run ended, or the simple correction was refused: the report tells it, and the wake's
+  // re-synchronisation learns how it went.
   void OnOutcome(const RunOutcome& outcome);
-  void ExplainRefusalOnce();
-  void UpdateTrayTip();
   void RestartPeriod();
 
   MainControls c_;
@@ -271,6 +270,7 @@ class MainForm final {
   const std::optional<Continuation> continuation_;
   ElevatedStart& elevated_start_;
   sync::ClockReader& clock_;
+  OutcomeReport& outcome_report_;
 
   loop::Timer clock_timer_;    // clock_label_'s tick, every 10 ms while the window is shown
   loop::Timer period_timer_;   // the periodic run
@@ -290,10 +290,6 @@ class MainForm final {
   // Connect pressed by the program (the periodic run, "-d", the watcher, a continuation), not
   // by the user: it never asks for elevation.
   bool program_press_ = false;
-  // The tip's outcome line, once a run has ended; and whether it carries the hint.
-  std::optional<LastOutcome> last_outcome_;
-  bool tip_hint_ = false;
-  bool refusal_explained_ = false;  // the hint has been on the status line
   ResumeResync resume_;
 };
 

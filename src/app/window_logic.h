@@ -13,6 +13,7 @@
 #include "app/logon_tasks.h"
 #include "app/main_controls.h"
 #include "app/main_form.h"
+#include "app/outcome_report.h"
 #include "app/program_endpoints.h"
 #include "app/program_start.h"
 #include "app/run_presenter.h"
@@ -110,6 +111,7 @@ struct WindowLogic {
   sync::SimpleCorrection simple_correction{
       clock, record, [this](int error) { presenter.SimpleCorrectionRefused(error); }};
   StartupRegistration startup{p.startup_shell, p.logon_tasks, p.controls.status_bar, p.clock_right};
+  OutcomeReport outcome_report{p.shell, presenter, clock, p.clock_right, p.locale};
 
   // The window's logic, last: it works with all of the above.
   MainForm form{{.controls = p.controls,
@@ -136,7 +138,8 @@ struct WindowLogic {
                  .startup = startup,
                  .ending = ending,
                  .elevated_start = p.elevated_start,
-                 .clock = clock}};
+                 .clock = clock,
+                 .outcome_report = outcome_report}};
 };
 
 }  // namespace tempiko::app
