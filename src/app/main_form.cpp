@@ -81,8 +81,7 @@ MainForm::MainForm(const MainFormParts& parts)
       simple_correction_(parts.simple_correction),
       startup_(parts.startup),
       ending_(parts.ending),
-      continuation_(parts.continuation),
-      elevated_start_(parts.elevated_start),
+      handover_(parts.handover),
       clock_(parts.clock),
       outcome_report_(parts.outcome_report),
       clock_timer_(parts.timers, kClockIntervalMs, true),
@@ -150,7 +149,7 @@ void MainForm::OnBackgroundClick() {
 // ends all the same rather than stay resident behind the error box.
 bool MainForm::OnCloseQuery() {
   // The settings were saved for the elevated copy, which may have written them since.
-  if (handed_over_)
+  if (handover_.HandedOver())
     return true;
   try {
     std::string pattern = clock_label_.Pattern();
@@ -292,7 +291,7 @@ void MainForm::OnRegisterClick() {
     ContinueElevated(PressOf(ElevatedAction::kRegister));
     return;
   }
-  startup_.Register(StartupChoiceNow(), LogonStartHere());
+  startup_.Register(StartupChoiceNow(), handover_.LogonStartHere());
 }
 
 void MainForm::OnUnregisterClick() {
@@ -483,11 +482,6 @@ std::optional<net::Ipv4Address> MainForm::FindOwnAddress() {
 
 // --- The elevated continuation ---
 
-bool MainForm::AsksElevation() const {
-  // A continuation never asks again, whatever its own token says: no loop of prompts.
-  return clock_right_ == ClockRight::kByElevation && !continuation_;
-}
-
 void MainForm::ShowElevationShields() {
   c_.connect_button.SetShield(true);
   c_.zero_button.SetShield(true);
@@ -496,27 +490,14 @@ void MainForm::ShowElevationShields() {
 
 void MainForm::ContinueElevated(Continuation continuation) {
   // A second press while this copy closes would start a second elevated copy.
-  if (handed_over_)
+  if (handover_.HandedOver())
     return;
   // The elevated copy reads the settings as they stand now, not as this copy found them.
   if (!SaveSettingsShowingFailure())
     return;
   continuation.details_open = details_open_;
   continuation.log_page_in_view = log_page_in_view_;
-  const ElevatedStart::Result result = elevated_start_.Start(ContinuationArguments(continuation));
-  switch (result.outcome) {
-    case ElevatedStart::Outcome::kStarted:
-      // One program at a time: this copy goes, and the elevated one waits for its mutex.
-      handed_over_ = true;
-      shell_.CloseMainWindow();
-      break;
-    case ElevatedStart::Outcome::kDeclined:
-      ShowStatus(kElevationDeclined);
-      break;
-    case ElevatedStart::Outcome::kFailed:
-      ShowStatus(ElevationFailureText(result.error));
-      break;
-  }
+  handover_.HandOver(continuation);
 }
 
 bool MainForm::SaveSettingsShowingFailure() {
@@ -531,19 +512,20 @@ bool MainForm::SaveSettingsShowingFailure() {
 }
 
 void MainForm::ActOnContinuation() {
-  if (!continuation_)
+  const std::optional<Continuation>& continuation = handover_.Continued();
+  if (!continuation)
     return;
-  RestoreArrangement(*continuation_);
+  RestoreArrangement(*continuation);
   try {
-    switch (continuation_->action) {
+    switch (continuation->action) {
       case ElevatedAction::kConnect:
         PressConnect();
         break;
       case ElevatedAction::kZeroCorrection:
-        simple_correction_.ZeroCorrectionPressedAt(continuation_->pressed_at);
+        simple_correction_.ZeroCorrectionPressedAt(continuation->pressed_at);
         break;
       case ElevatedAction::kRegister:
-        startup_.Register(StartupChoiceNow(), LogonStartHere());
+        startup_.Register(StartupChoiceNow(), handover_.LogonStartHere());
         break;
       case ElevatedAction::kUnregister:
         startup_.Unregister();
@@ -564,13 +546,6 @@ void MainForm::RestoreArrangement(const Continuation& continuation) {
     OnDetailsClick();
   if (continuation.log_page_in_view != log_page_in_view_)
     OnPageClick();
-}
-
-// The elevated copy, whichever press brought it here, registers the task, which Windows starts
-// elevated: its 登録 pressed again must not add a shortcut beside the task, which would start the
-// program a second time at log-on, without the right.
-LogonStart MainForm::LogonStartHere() const {
-  return continuation_ ? LogonStart::kElevatedTask : LogonStart::kShortcut;
 }
 
 StartupChoice MainForm::StartupChoiceNow() const {

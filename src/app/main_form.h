@@ -10,7 +10,7 @@
 #include "app/clock_right.h"
 #include "app/dial_presenter.h"
 #include "app/elevated_continuation.h"
-#include "app/elevated_start.h"
+#include "app/elevated_handover.h"
 #include "app/main_controls.h"
 #include "app/outcome_report.h"
 #include "app/program_endpoints.h"
@@ -57,8 +57,6 @@ struct MainFormParts {
   StartSwitch start_switch;
   // Whether this start may set the clock.
   ClockRight clock_right = ClockRight::kHeld;
-  // This start continues a press of another copy, elevated: what it is to do.
-  std::optional<Continuation> continuation;
 
   // What lives for the whole run.
   ProgramEndpoints& endpoints;
@@ -72,8 +70,9 @@ struct MainFormParts {
   sync::SimpleCorrection& simple_correction;
   StartupRegistration& startup;
   UnattendedEnding& ending;
-  // A press that needs the right this start lacks goes to an elevated copy through this.
-  ElevatedStart& elevated_start;
+  // A press that needs the right this start lacks goes to an elevated copy through this; an
+  // elevated copy learns here what it continues.
+  ElevatedHandover& handover;
   // The zero correction's press, handed over.
   sync::ClockReader& clock;
   // Each outcome's tip and hint.
@@ -196,9 +195,9 @@ class MainForm final {
   bool DialCheck() const { return dial_check_; }
   ClockRight Right() const { return clock_right_; }
   // A press of 接続, 0補正 or 登録 goes to an elevated copy of the program.
-  bool AsksElevation() const;
+  bool AsksElevation() const { return handover_.AsksElevation(); }
   // An elevated copy took over: this one is closing and saves nothing more.
-  bool HandedOver() const { return handed_over_; }
+  bool HandedOver() const { return handover_.HandedOver(); }
   // Dotted; empty when this computer's name did not resolve.
   std::string OwnAddress() const { return own_address_ ? net::FormatAddress(*own_address_) : ""; }
   bool DetailsOpened() const { return details_opened_; }
@@ -231,16 +230,13 @@ class MainForm final {
   std::optional<net::Ipv4Address> FindOwnAddress();
   // --- The elevated continuation ---
   void ShowElevationShields();
-  // Saves the settings, starts the elevated copy with the press and the window's arrangement,
-  // and closes this copy once it runs; says on the status line why it did not.
+  // Saves the settings and hands the press over with the window's arrangement.
   void ContinueElevated(Continuation continuation);
   // Saves the settings now, as the close query does; a failed write is shown.
   bool SaveSettingsShowingFailure();
   void ActOnContinuation();
   void RestoreArrangement(const Continuation& continuation);
   StartupChoice StartupChoiceNow() const;
-  // What 登録 leaves for the log-on: the task in the elevated copy, the shortcut elsewhere.
-  LogonStart LogonStartHere() const;
   // A run ended, or the simple correction was refused: the report tells it, and the wake's
   // re-synchronisation learns how it went.
   void OnOutcome(const RunOutcome& outcome);
@@ -267,8 +263,7 @@ class MainForm final {
   sync::SimpleCorrection& simple_correction_;
   StartupRegistration& startup_;
   UnattendedEnding& ending_;
-  const std::optional<Continuation> continuation_;
-  ElevatedStart& elevated_start_;
+  ElevatedHandover& handover_;
   sync::ClockReader& clock_;
   OutcomeReport& outcome_report_;
 
@@ -286,7 +281,6 @@ class MainForm final {
   // The icon is wanted from the first hide on; shown while the taskbar holds it.
   bool tray_icon_wanted_ = false;
   bool tray_icon_shown_ = false;
-  bool handed_over_ = false;
   // Connect pressed by the program (the periodic run, "-d", the watcher, a continuation), not
   // by the user: it never asks for elevation.
   bool program_press_ = false;

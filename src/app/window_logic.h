@@ -9,6 +9,7 @@
 #include "app/clock_setting_text.h"
 #include "app/dial_presenter.h"
 #include "app/elevated_continuation.h"
+#include "app/elevated_handover.h"
 #include "app/elevated_start.h"
 #include "app/logon_tasks.h"
 #include "app/main_controls.h"
@@ -112,6 +113,7 @@ struct WindowLogic {
       clock, record, [this](int error) { presenter.SimpleCorrectionRefused(error); }};
   StartupRegistration startup{p.startup_shell, p.logon_tasks, p.controls.status_bar, p.clock_right};
   OutcomeReport outcome_report{p.shell, presenter, clock, p.clock_right, p.locale};
+  ElevatedHandover handover{p.elevated_start, p.shell, presenter, p.clock_right, p.continuation};
 
   // The window's logic, last: it works with all of the above.
   MainForm form{{.controls = p.controls,
@@ -125,7 +127,6 @@ struct WindowLogic {
                  .dialler = p.dialler,
                  .start_switch = p.start_switch,
                  .clock_right = p.clock_right,
-                 .continuation = p.continuation,
                  .endpoints = endpoints,
                  .record = record,
                  .clock_label = clock_label,
@@ -137,7 +138,7 @@ struct WindowLogic {
                  .simple_correction = simple_correction,
                  .startup = startup,
                  .ending = ending,
-                 .elevated_start = p.elevated_start,
+                 .handover = handover,
                  .clock = clock,
                  .outcome_report = outcome_report}};
 };
