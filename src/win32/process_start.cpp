@@ -61,9 +61,8 @@ std::vector<std::string> ArgumentsOf(const wchar_t* command_line) {
 }
 
 std::string FirstArgumentOf(const wchar_t* command_line) {
-  int count = 0;
-  const UniqueLocalMemory<LPWSTR*> arguments(CommandLineToArgvW(command_line, &count));
-  return arguments && count > 1 ? WideToUtf8(arguments.get()[1]) : "";
+  const std::vector<std::string> arguments = ArgumentsOf(command_line);
+  return arguments.empty() ? "" : arguments.front();
 }
 
 }  // namespace tempiko::win32
