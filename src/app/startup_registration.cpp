@@ -79,18 +79,6 @@ std::string LogonTaskName(std::string_view executable_path, std::string_view use
   return name;
 }
 
-std::size_t Utf16Length(std::string_view utf8) {
-  std::size_t units = 0;
-  for (const char byte : utf8) {
-    const auto value = static_cast<unsigned char>(byte);
-    if ((value & 0xC0) != 0x80)
-      ++units;  // a character starts here
-    if (value >= 0xF0)
-      ++units;  // beyond the first plane: a surrogate pair
-  }
-  return units;
-}
-
 void StartupRegistration::Register(const StartupChoice& choice, LogonStart how) {
   if (const std::optional<std::string> refusal = RegistrationRefusal(choice)) {
     shell_.ShowNotice(*refusal);

@@ -8,6 +8,7 @@
 #include "app/clock_right.h"
 #include "app/logon_tasks.h"
 #include "app/startup_shell.h"
+#include "app/utf16_units.h"
 #include "ui/controls.h"
 
 namespace tempiko::app {
@@ -71,9 +72,6 @@ std::optional<std::string> StartupLinkPath(const std::optional<std::string>& sta
 // characters a task's name cannot hold (the backslash between computer and user above all, which
 // would name a folder) become "_".
 std::string LogonTaskName(std::string_view executable_path, std::string_view user);
-
-// How many UTF-16 units the UTF-8 text takes.
-std::size_t Utf16Length(std::string_view utf8);
 
 // How the program is to start at log-on.
 enum class LogonStart {

@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "app/utf16_units.h"
 #include "calendar/date_time.h"
 #include "calendar/locale.h"
 
@@ -11,11 +12,6 @@ namespace tempiko::app {
 
 // The tray icon's tip holds 128 UTF-16 units with its terminating zero (NOTIFYICONDATAW).
 inline constexpr std::size_t kTrayTipUnits = 127;
-
-// The longest beginning of `utf8` that takes at most `max_units` UTF-16 units, cut between two
-// characters: a character beyond the basic plane (two units, a surrogate pair) is kept whole or
-// left out whole. A byte that begins no valid character counts as the one unit it becomes.
-std::string CutToUtf16Units(std::string_view utf8, std::size_t max_units);
 
 // What the tip tells besides the program's name: the last run's outcome as the status line said
 // it, and when.
