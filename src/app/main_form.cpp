@@ -95,12 +95,20 @@ MainForm::MainForm(const MainFormParts& parts)
   period_timer_.OnTimer = [this] { PressConnect(); };
   watcher_timer_.OnTimer = [this] { OnWatcherTick(); };
   presenter_.SetOutcomeListener([this](const RunOutcome& outcome) { OnOutcome(outcome); });
+  c_.server_box.OnChange = [this] { PublishRelayUpstream(); };
+  c_.entry_box.OnChange = [this] { PublishRelayUpstream(); };
+  endpoints_.relay.SetArrivalHandler([this](const net::ReceivedDatagram& request) {
+    OnRelayRequest(request);
+    return true;  // nothing of port 123 goes to the window
+  });
   clock_timer_.Update();
 }
 
 MainForm::~MainForm() {
   clock_timer_.SetEnabled(false);  // its ticks may be asked on another thread: stopped first
-  endpoints_.relay.OnDataReceived = nullptr;
+  endpoints_.relay.SetArrivalHandler(nullptr);
+  c_.server_box.OnChange = nullptr;
+  c_.entry_box.OnChange = nullptr;
   c_.connect_button.OnClick = nullptr;
   presenter_.SetOutcomeListener(nullptr);
   clock_timer_.OnTimer = nullptr;
@@ -117,6 +125,7 @@ void MainForm::OnCreate() {
   clock_label_.SetPattern(pattern);
   ShowStatus(c_.status_bar.Text() + LastTimeText());
   FillEntryList();
+  PublishRelayUpstream();
   if (TrayMode()) {
     OnExitOrHideClick();
     shell_.KeepHiddenAtStart();
@@ -124,6 +133,8 @@ void MainForm::OnCreate() {
   }
   own_address_ = FindOwnAddress();
   created_ = true;
+  // Answered from now on: this computer's own requests are known.
+  relay_answers_.store(relay_listening_, std::memory_order_release);
   if (relay_listening_)
     WarnIfRelayDeaf();
   if (AsksElevation())
@@ -308,10 +319,17 @@ void MainForm::OnResidentOptionChanged() {
 }
 
 void MainForm::OnRelayRequest(const net::ReceivedDatagram& request) {
-  if (!relay_clients_.Accept(request, own_address_))
-    return;
+  if (!relay_answers_.load(std::memory_order_acquire))
+    return;  // the relay is off: dropped
   // One exchange serves every client waiting: a request during a run joins its answer.
-  run_.Start(c_.server_box.Text(), sync::RunFor::kRelayClients);
+  if (relay_clients_.Admit(request, own_address_) == relay::RelayClients::Admission::kNeedsRun)
+    run_.StartForRelayClients();
+}
+
+// The relay's runs start on the relay port's thread, which cannot read the boxes: they take
+// the server and connection from here, handed over at creation and at every change of either.
+void MainForm::PublishRelayUpstream() {
+  run_.SetRelayUpstream(c_.server_box.Text(), c_.entry_box.Text() == dialup::kLanEntry);
 }
 
 void MainForm::OnClockDoubleClick() {
@@ -447,12 +465,9 @@ void MainForm::ApplyDialWatcherRule() {
 void MainForm::SwitchRelayListener(bool on) {
   const bool switched_on = on && !relay_listening_;
   relay_listening_ = on;
-  if (!on) {
-    endpoints_.relay.OnDataReceived = nullptr;
-    return;
-  }
-  endpoints_.relay.OnDataReceived =
-      [this](net::UdpEndpoint&, const net::ReceivedDatagram& request) { OnRelayRequest(request); };
+  // Before the creation is over, this computer's address is not known yet.
+  if (created_)
+    relay_answers_.store(on, std::memory_order_release);
   // The creation shows its own status line first, and the warning after it.
   if (switched_on && created_)
     WarnIfRelayDeaf();

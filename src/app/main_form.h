@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -172,7 +173,8 @@ class MainForm final {
   void OnUnregisterClick();
   // relay_box's click and period_field's change: the relay option handler.
   void OnResidentOptionChanged();
-  // A datagram on the relay's port while the relay is on: a LAN client asking for the time.
+  // A datagram on the relay's port: a LAN client asking for the time. On the relay port's
+  // receiving thread.
   void OnRelayRequest(const net::ReceivedDatagram& request);
   void OnClockDoubleClick();
   void OnWatcherTick();
@@ -224,6 +226,8 @@ class MainForm final {
   void AddTrayIcon();
   void ArmPeriodicRun();
   void ApplyDialWatcherRule();
+  // Hands the server and connection boxes to the relay's runs.
+  void PublishRelayUpstream();
   void SwitchRelayListener(bool on);
   void WarnIfRelayDeaf();
   void FillEntryList();
@@ -278,6 +282,8 @@ class MainForm final {
   bool details_opened_ = false;    // ever: its first opening fills the connection box again
   bool created_ = false;           // the creation's status line has been shown
   bool relay_listening_ = false;
+  // The relay answers: on, and the creation over. Read on the relay port's receiving thread.
+  std::atomic<bool> relay_answers_{false};
   // The icon is wanted from the first hide on; shown while the taskbar holds it.
   bool tray_icon_wanted_ = false;
   bool tray_icon_shown_ = false;

@@ -48,7 +48,7 @@ void RunPresenter::RunStarted() {
   c_.connect_button.SetEnabled(false);
 }
 
-void RunPresenter::RelayForwarded() {
+void RunPresenter::RelayClientsAnswered() {
   c_.log.Append(kRelayForwarded);
 }
 

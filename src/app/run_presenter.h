@@ -38,8 +38,6 @@ class RunPresenter final : public sync::RunView {
 
   // The status line: the text on the status bar and as a new line of the log.
   void ShowStatus(const std::string& text);
-  // The relay passed the server's reply on to its waiting clients: a line of the log only.
-  void RelayForwarded();
   // The system refused the simple correction's setting.
   void SimpleCorrectionRefused(int error);
   // Told each outcome, after the status line shows it; nothing to unbind.
@@ -53,6 +51,8 @@ class RunPresenter final : public sync::RunView {
   void LinkDialled() override;
   void RequestPrepared(const sync::RequestRecord& request) override;
   void RequestSending(bool dial_failed) override;
+  // A line of the log only, whatever the number of clients.
+  void RelayClientsAnswered() override;
   void ReplyJudged(const sync::DecodedReply& reply, const sync::Judgement& judgement) override;
   void ClockCorrected(const sync::DecodedReply& reply, calendar::LocalTime local_now) override;
   void CorrectionFinished(int error) override;

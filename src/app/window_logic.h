@@ -89,7 +89,7 @@ struct WindowLogic {
                           .log = p.controls.log,
                           .tolerance_ms = p.controls.tolerance_field},
                          p.locale};
-  relay::RelayClients relay{endpoints.relay, [this] { presenter.RelayForwarded(); }};
+  relay::RelayClients relay{endpoints.relay};
   DialPresenter dial_presenter{{.entry_box = p.controls.entry_box,
                                 .status_bar = p.controls.status_bar,
                                 .log = p.controls.log},

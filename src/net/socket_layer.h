@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <span>
 
 #include "net/awaited_sender.h"
 #include "net/ipv4_address.h"
@@ -28,6 +29,17 @@ struct DatagramOrigin {
   Ipv4Address address = 0;  // the sender, network byte order
   std::uint16_t port = 0;   // the sender's port, host order
   double arrival = 0;       // the arrival clock's reading right after the datagram left the socket
+  // The endpoint's arrival handler has seen it already, on the layer's receiving thread.
+  bool arrival_told = false;
+};
+
+// One datagram as the endpoint took it from its socket.
+struct ReceivedDatagram {
+  std::int32_t number_bytes = -1;       // -1: the receive failed
+  std::span<const std::uint8_t> bytes;  // the datagram (empty after a failed receive)
+  Ipv4Address from = 0;                 // the sender, network byte order
+  std::uint16_t port = 0;               // the sender's port
+  double arrival = 0;                   // when it left the socket: date-time value, UTC
 };
 
 // Socket library error numbers the endpoint cares about (Windows Sockets numbering, which the
@@ -35,13 +47,18 @@ struct DatagramOrigin {
 inline constexpr int kWsaEWouldBlock = 10035;
 inline constexpr int kWsaEAddrInUse = 10048;
 
-// The notifications an endpoint receives from its socket layer. They are delivered on the
+// The notifications an endpoint receives from its socket layer. OnReadable is delivered on the
 // window thread, inside its event loop, never during a call into the layer.
 class SocketEvents {
  public:
   // The socket is readable: one receive is expected per notification. After a receive the
   // layer notifies again while data remains.
   virtual void OnReadable() = 0;
+  // A layer that takes datagrams on a receiving thread of its own tells each one here, on that
+  // thread, the moment it has been taken (and marks it arrival_told). Answers true when the
+  // datagram has been dealt with: the layer then drops it instead of keeping it for
+  // OnReadable. A layer without such a thread never calls it.
+  virtual bool OnArrival(const ReceivedDatagram& datagram) = 0;
 
  protected:
   ~SocketEvents() = default;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <utility>
 
 namespace tempiko::net {
 
@@ -113,9 +114,6 @@ void UdpEndpoint::OnReadable() {
   // One receive per notification. The datagram leaves the socket even when nobody listens.
   DatagramOrigin origin;
   last_byte_count_ = layer_->ReceiveFrom(socket_, receive_area_.data(), kReceiveAreaSize, &origin);
-  if (!OnDataReceived) {
-    return;
-  }
   ReceivedDatagram datagram;
   datagram.number_bytes = last_byte_count_;
   if (last_byte_count_ > 0) {
@@ -125,7 +123,23 @@ void UdpEndpoint::OnReadable() {
   datagram.from = origin.address;
   datagram.port = origin.port;
   datagram.arrival = origin.arrival;
-  OnDataReceived(*this, datagram);
+  // A layer without a receiving thread of its own leaves the arrival to be told here.
+  if (last_byte_count_ >= 0 && !origin.arrival_told && OnArrival(datagram)) {
+    return;
+  }
+  if (OnDataReceived) {
+    OnDataReceived(*this, datagram);
+  }
+}
+
+void UdpEndpoint::SetArrivalHandler(ArrivalHandler handler) {
+  std::lock_guard lock(arrival_lock_);
+  on_arrival_ = std::move(handler);
+}
+
+bool UdpEndpoint::OnArrival(const ReceivedDatagram& datagram) {
+  std::lock_guard lock(arrival_lock_);
+  return on_arrival_ && on_arrival_(datagram);
 }
 
 std::int32_t UdpEndpoint::ReadDatagram(std::span<std::uint8_t> dest) const {

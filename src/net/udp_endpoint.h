@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <span>
 #include <string>
 
@@ -20,15 +21,6 @@ class UdpSocketError : public Exception {
   using Exception::Exception;
 };
 
-// One datagram as the endpoint took it from its socket.
-struct ReceivedDatagram {
-  std::int32_t number_bytes = -1;       // -1: the receive failed
-  std::span<const std::uint8_t> bytes;  // the datagram (empty after a failed receive)
-  Ipv4Address from = 0;                 // the sender, network byte order
-  std::uint16_t port = 0;               // the sender's port
-  double arrival = 0;                   // when it left the socket: date-time value, UTC
-};
-
 // The program's UDP endpoint: one IPv4 datagram socket bound to LocalPort on all interfaces. It
 // sends single datagrams to an address and port, and hands every arriving datagram, with the
 // instant it was taken from the socket, to OnDataReceived on the window thread.
@@ -39,6 +31,8 @@ class UdpEndpoint final : private SocketEvents {
   // The datagram's bytes are the endpoint's receive area: valid until the handler returns.
   using ReceiveHandler = std::function<void(UdpEndpoint& sender, const ReceivedDatagram& datagram)>;
   using StatusHandler = std::function<void(UdpEndpoint& sender, const std::string& status)>;
+  // Answers true when it has dealt with the datagram, which then never reaches OnDataReceived.
+  using ArrivalHandler = std::function<bool(const ReceivedDatagram& datagram)>;
 
   // Starts the socket library and creates the socket (not yet bound); throws UdpSocketError.
   // Each datagram's arrival instant is read from `arrival_clock` as soon as it has left the
@@ -53,6 +47,13 @@ class UdpEndpoint final : private SocketEvents {
 
   ReceiveHandler OnDataReceived;
   StatusHandler OnStatus;
+
+  // Sees every datagram the moment it has been taken from the socket, before OnDataReceived:
+  // on the layer's receiving thread where it has one (any thread), else on the window thread.
+  // For what must not wait for the window thread (a busy window holds posted work back for
+  // milliseconds): it must be quick and must not touch the window. Replacing it waits for a
+  // call under way, so once it is replaced (or cleared) the old one is never called again.
+  void SetArrivalHandler(ArrivalHandler handler);
 
   std::int32_t LocalPort() const { return local_port_; }
   // Replaces the socket with a new one bound to the port and listening; throws UdpSocketError.
@@ -88,6 +89,7 @@ class UdpEndpoint final : private SocketEvents {
 
  private:
   void OnReadable() override;
+  bool OnArrival(const ReceivedDatagram& datagram) override;
 
   void ReportStatus(std::int32_t level, const std::string& text);
   void CheckSocketError(int tolerated);
@@ -101,6 +103,8 @@ class UdpEndpoint final : private SocketEvents {
   int last_error_ = 0;
   std::int32_t last_byte_count_ = 0;
   std::array<std::uint8_t, kReceiveAreaSize> receive_area_{};
+  std::mutex arrival_lock_;  // held while the arrival handler runs or is replaced
+  ArrivalHandler on_arrival_;
 };
 
 }  // namespace tempiko::net

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "base/errors.h"
+#include "calendar/date_time.h"
 
 namespace tempiko::relay {
 namespace {
@@ -19,46 +20,51 @@ bool IsClientRequest(std::span<const std::uint8_t> bytes) {
 
 }  // namespace
 
-RelayClients::RelayClients(net::UdpEndpoint& endpoint, std::function<void()> forwarded)
-    : endpoint_(endpoint), forwarded_(std::move(forwarded)) {}
+RelayClients::RelayClients(net::UdpEndpoint& endpoint) : endpoint_(endpoint) {}
 
-bool RelayClients::Accept(const net::ReceivedDatagram& request,
-                          std::optional<net::Ipv4Address> own_address) {
+RelayClients::Admission RelayClients::Admit(const net::ReceivedDatagram& request,
+                                            std::optional<net::Ipv4Address> own_address) {
   // Only the first 48 bytes are read; a longer request is taken as its first 48.
   if (!IsClientRequest(request.bytes)) {
-    return false;
+    return Admission::kRefused;
   }
   // The broadcast address is no sender: no client asks from it, and an answer to it would be
   // meant for every machine on the LAN.
   if (request.from == net::kAddressNone || request.from == own_address) {
-    return false;
+    return Admission::kRefused;
   }
+  std::lock_guard lock(lock_);
   if (clients_.size() >= kMaxWaiting) {
-    return false;
+    return Admission::kRefused;
+  }
+  const bool joins = run_awaits_reply_;
+  if (!joins && !pacer_.TryStart(request.arrival * calendar::kSecondsPerDay)) {
+    return Admission::kHeldBack;
   }
   Client client{.address = request.from, .port = request.port, .transmit = {}};
   std::copy_n(request.bytes.begin() + sync::ntp_field::kTransmitTimestamp, client.transmit.size(),
               client.transmit.begin());
   clients_.push_back(client);
-  Publish();
-  return true;
+  return joins ? Admission::kJoined : Admission::kNeedsRun;
 }
 
-bool RelayClients::HasWaitingClients() {
-  return waiting_.load() > 0;
+void RelayClients::RunBegan() {
+  std::lock_guard lock(lock_);
+  run_awaits_reply_ = true;
 }
 
-void RelayClients::Forward(const sync::MessageBuffer& reply) {
-  // The queue is emptied before the first send: whatever a send runs meanwhile finds it empty
-  // and cannot pull it from under this loop.
-  const std::vector<Client> clients = std::exchange(clients_, {});
-  Publish();
+std::size_t RelayClients::ReplyArrived(const sync::MessageBuffer& reply) {
+  std::vector<Client> clients;
+  {
+    std::lock_guard lock(lock_);
+    run_awaits_reply_ = false;
+    clients = std::exchange(clients_, {});
+  }
+  // Sent outside the lock: a request arriving meanwhile is not held up by the sends.
   for (const Client& client : clients) {
     SendTo(client, reply);
   }
-  if (forwarded_) {
-    forwarded_();
-  }
+  return clients.size();
 }
 
 void RelayClients::SendTo(const Client& client, const sync::MessageBuffer& reply) {
@@ -76,9 +82,24 @@ void RelayClients::SendTo(const Client& client, const sync::MessageBuffer& reply
   }
 }
 
+void RelayClients::RunEnded() {
+  std::lock_guard lock(lock_);
+  run_awaits_reply_ = false;
+}
+
+bool RelayClients::HasWaitingClients() {
+  std::lock_guard lock(lock_);
+  return !clients_.empty();
+}
+
 void RelayClients::Clear() {
+  std::lock_guard lock(lock_);
   clients_.clear();
-  Publish();
+}
+
+std::size_t RelayClients::WaitingCount() {
+  std::lock_guard lock(lock_);
+  return clients_.size();
 }
 
 }  // namespace tempiko::relay

@@ -1,5 +1,7 @@
 #include "sync/run_state.h"
 
+#include <utility>
+
 namespace tempiko::sync {
 
 std::optional<std::uint64_t> RunState::Begin(const std::string& server_text, RunFor run_for) {
@@ -13,6 +15,8 @@ std::optional<std::uint64_t> RunState::Begin(const std::string& server_text, Run
   phase_ = Phase::kWorking;
   run_for_ = run_for;
   server_text_ = server_text;
+  reply_taken_ = false;
+  relayed_ = 0;
   return ++run_number_;
 }
 
@@ -40,6 +44,42 @@ void RunState::SetServer(const std::string& address_text, const net::AwaitedSend
   std::lock_guard lock(lock_);
   server_address_text_ = address_text;
   server_ = server;
+  known_text_ = server_text_;
+  known_ = {address_text, server};
+}
+
+bool RunState::TakeReply(net::Ipv4Address address, std::uint16_t port) {
+  std::lock_guard lock(lock_);
+  if (phase_ != Phase::kAwaitingReply || !sent_.load(std::memory_order_acquire) || reply_taken_ ||
+      !server_.Matches(address, port)) {
+    return false;
+  }
+  reply_taken_ = true;
+  return true;
+}
+
+void RunState::SetRelayed(std::size_t clients) {
+  std::lock_guard lock(lock_);
+  relayed_ = clients;
+}
+
+std::size_t RunState::TakeRelayed() {
+  std::lock_guard lock(lock_);
+  return std::exchange(relayed_, 0);
+}
+
+std::optional<RunState::KnownServer> RunState::KnownAddressOf(
+    const std::string& server_text) const {
+  std::lock_guard lock(lock_);
+  if (known_text_.empty() || known_text_ != server_text) {
+    return std::nullopt;
+  }
+  return known_;
+}
+
+void RunState::ForgetKnownAddress() {
+  std::lock_guard lock(lock_);
+  known_text_.clear();
 }
 
 void RunState::ExpectReply() {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
 #include <mutex>
 #include <optional>
@@ -28,6 +29,12 @@ class RunState {
     RunFor run_for = RunFor::kThisComputer;
   };
 
+  // A server whose address a run has found (see SetServer).
+  struct KnownServer {
+    std::string address_text;
+    net::AwaitedSender server;
+  };
+
   // Window thread: begins a run for the server text; its number, or nothing while another run
   // is in progress. This computer asking during a run its relay clients started makes that
   // run this computer's too: its reply then also sets the clock.
@@ -50,6 +57,18 @@ class RunState {
   // on the LAN, a busy machine) finds its T1 here already. It takes no lock: waiting for one
   // here would hold the datagram back after its instant was read. Any thread.
   void RecordSend(calendar::UtcTime t1);
+
+  // Any thread, as the reply arrives: whether the datagram from address:port is the first that
+  // answers the awaiting run; it is then that run's reply, and no later datagram is.
+  bool TakeReply(net::Ipv4Address address, std::uint16_t port);
+  // The number of relay clients the taken reply went to; and, once, for the window to say so.
+  void SetRelayed(std::size_t clients);
+  std::size_t TakeRelayed();
+
+  // The address the latest run found for `server_text`, while no run has since gone without a
+  // reply. Any thread.
+  std::optional<KnownServer> KnownAddressOf(const std::string& server_text) const;
+  void ForgetKnownAddress();
 
   // Window thread: the awaiting run, if the datagram from address:port is its server's reply.
   std::optional<AwaitedRun> AwaitingReplyFrom(net::Ipv4Address address, std::uint16_t port) const;
@@ -76,6 +95,10 @@ class RunState {
   std::string server_text_;
   std::string server_address_text_;
   net::AwaitedSender server_;
+  bool reply_taken_ = false;
+  std::size_t relayed_ = 0;
+  std::string known_text_;  // the server text of known_ (empty: none known)
+  KnownServer known_;
   std::atomic<calendar::UtcTime> t1_{calendar::UtcTime{}};
   std::atomic<bool> sent_{false};  // this run's request has left: t1_ is its T1
 };

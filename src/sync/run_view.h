@@ -39,6 +39,8 @@ class RunView {
   // The request is about to leave: the last correction's label and the status line reset. After
   // a failed dial the status line keeps the dialler's text, or nobody would ever read it.
   virtual void RequestSending(bool dial_failed) = 0;
+  // The reply went to the relay's waiting clients as it arrived.
+  virtual void RelayClientsAnswered() = 0;
   // A reply of the server, decoded and judged. A reply that does not set the clock (too slow,
   // within the tolerance) says so here, before the run's ending.
   virtual void ReplyJudged(const DecodedReply& reply, const Judgement& judgement) = 0;

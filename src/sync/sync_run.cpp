@@ -2,6 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <exception>
+#include <span>
+#include <utility>
+
+#include "base/errors.h"
 
 namespace tempiko::sync {
 namespace {
@@ -28,6 +33,10 @@ SyncRun::SyncRun(const SyncRunPorts& ports, ProgramLife life)
   reply_timer_.SetEnabled(false);
   reply_timer_.SetInterval(kReplyTimeoutDialledMs);
   reply_timer_.OnTimer = [this] { OnReplyTimeout(); };
+  endpoint_.SetArrivalHandler([this](const net::ReceivedDatagram& datagram) {
+    OnArrival(datagram);
+    return false;  // the window still reports the reply and ends the run
+  });
   endpoint_.OnDataReceived = [this](net::UdpEndpoint&, const net::ReceivedDatagram& datagram) {
     OnReply(datagram);
   };
@@ -37,6 +46,7 @@ SyncRun::SyncRun(const SyncRunPorts& ports, ProgramLife life)
 }
 
 SyncRun::~SyncRun() {
+  endpoint_.SetArrivalHandler(nullptr);
   reply_timer_.OnTimer = nullptr;
   endpoint_.OnDataReceived = nullptr;
   endpoint_.OnStatus = nullptr;
@@ -54,8 +64,13 @@ void SyncRun::Start(const std::string& server_text, RunFor run_for) {
   }
   const std::optional<std::uint64_t> run_number = state_.Begin(server_text, run_for);
   if (!run_number) {
-    return;  // one run at a time
+    // One run at a time; a relay client that needs a run of its own gets the next one.
+    if (run_for == RunFor::kRelayClients) {
+      relay_run_due_ = true;
+    }
+    return;
   }
+  relay_.RunBegan();
   view_.RunStarted();
   const SyncWorkerPorts worker{.state = state_,
                                .endings = *this,
@@ -66,6 +81,110 @@ void SyncRun::Start(const std::string& server_text, RunFor run_for) {
                                .clock = clock_,
                                .window = window_};
   workers_.Start([worker, number = *run_number] { SyncWorker(worker, number).Run(); });
+}
+
+// --- A relay client's run ---
+
+void SyncRun::SetRelayUpstream(const std::string& server_text, bool over_lan) {
+  std::lock_guard lock(upstream_lock_);
+  upstream_ = {server_text, over_lan};
+}
+
+SyncRun::RelayUpstream SyncRun::CurrentRelayUpstream() {
+  std::lock_guard lock(upstream_lock_);
+  return upstream_;
+}
+
+void SyncRun::StartForRelayClients() {
+  try {
+    const RelayUpstream upstream = CurrentRelayUpstream();
+    if (upstream.over_lan && !upstream.server_text.empty()) {
+      if (const auto known = AddressWithoutLookup(upstream.server_text)) {
+        if (!SendForRelayClientsAtOnce(upstream.server_text, *known)) {
+          relay_run_due_ = true;
+        }
+        return;
+      }
+    }
+    // A lookup or a dial decision: the worker's, started from the window.
+    window_.Post([this, text = upstream.server_text] { Start(text, RunFor::kRelayClients); });
+  } catch (...) {
+    // The window is going away (or memory ran out): the client goes without an answer.
+  }
+}
+
+std::optional<RunState::KnownServer> SyncRun::AddressWithoutLookup(const std::string& server_text) {
+  // What the worker would refuse, or say something about, stays the worker's.
+  if (server_text.size() > SyncWorker::kMaxAddressTextLength) {
+    return std::nullopt;
+  }
+  const net::Ipv4Address dotted = resolver_.ParseAddress(server_text);
+  if (dotted != net::kAddressNone) {
+    if (dotted == 0) {
+      return std::nullopt;  // 0.0.0.0: no address to send to
+    }
+    return RunState::KnownServer{server_text, {dotted, static_cast<std::uint16_t>(kNtpServerPort)}};
+  }
+  std::optional<RunState::KnownServer> known = state_.KnownAddressOf(server_text);
+  if (known && known->server.address == net::kAddressNone) {
+    return std::nullopt;  // the broadcast address is nobody's server
+  }
+  return known;
+}
+
+bool SyncRun::SendForRelayClientsAtOnce(const std::string& server_text,
+                                        const RunState::KnownServer& known) {
+  const std::optional<std::uint64_t> run_number = state_.Begin(server_text, RunFor::kRelayClients);
+  if (!run_number) {
+    return false;
+  }
+  // First, so that the endpoint gets ready for the reply while the request is made.
+  endpoint_.Await(known.server);
+  relay_.RunBegan();
+  const DialOutcome online = DialOutcome::Online();
+  state_.SetDialResult(online);
+  state_.SetServer(known.address_text, known.server);
+  {
+    std::lock_guard lock(upstream_lock_);
+    unshown_run_ = UnshownRun{
+        *run_number, {clock_.clock().LocalNow(), server_text, known.address_text}, online};
+  }
+  // Awaiting from here on, so that the timeout the window arms finds the run awaiting; no
+  // datagram is the reply before the request has left (RecordSend).
+  state_.ExpectReply();
+  MessageBuffer message;
+  BuildRequest(message);
+  try {
+    endpoint_.SendDatagram(
+        std::span(message).first(kNtpMessageSize), known.server.address, known.server.port,
+        [this](double departure) { state_.RecordSend(calendar::UtcTime{departure}); });
+  } catch (const std::exception& failure) {
+    window_.Post([this, text = std::string(failure.what())] {
+      ShowUnshownRun();
+      view_.RunFailed(text);
+      EndRun();
+    });
+    return true;
+  }
+  window_.Post([this] { ShowUnshownRun(); });
+  return true;
+}
+
+// What the window shows of a run started off the window thread, once: when the window gets to
+// it, or when the reply reaches the window first.
+void SyncRun::ShowUnshownRun() {
+  std::optional<UnshownRun> run;
+  {
+    std::lock_guard lock(upstream_lock_);
+    run = std::exchange(unshown_run_, std::nullopt);
+  }
+  if (!run) {
+    return;
+  }
+  view_.RunStarted();
+  view_.RequestPrepared(run->request);
+  view_.RequestSending(/*dial_failed=*/false);
+  ArmReplyTimeout(run->number, run->dial_result);
 }
 
 void SyncRun::ArmReplyTimeout(std::uint64_t run_number, DialOutcome dial_result) {
@@ -92,6 +211,27 @@ void SyncRun::ArmReplyTimeout(std::uint64_t run_number, DialOutcome dial_result)
 
 // --- Reply ---
 
+namespace {
+
+MessageBuffer MessageOf(const net::ReceivedDatagram& datagram) {
+  MessageBuffer message{};
+  std::copy_n(datagram.bytes.begin(), std::min(datagram.bytes.size(), message.size()),
+              message.begin());
+  return message;
+}
+
+}  // namespace
+
+void SyncRun::OnArrival(const net::ReceivedDatagram& datagram) {
+  if (datagram.number_bytes < static_cast<std::int32_t>(kNtpMessageSize) ||
+      !state_.TakeReply(datagram.from, datagram.port)) {
+    return;
+  }
+  // The clients wait on the network for it: every moment it waits for the window here would
+  // count, halved, in their offsets.
+  state_.SetRelayed(relay_.ReplyArrived(MessageOf(datagram)));
+}
+
 void SyncRun::OnReply(const net::ReceivedDatagram& datagram) {
   if (datagram.number_bytes < static_cast<std::int32_t>(kNtpMessageSize)) {
     return;  // too short to be a reply; the run keeps waiting
@@ -101,12 +241,11 @@ void SyncRun::OnReply(const net::ReceivedDatagram& datagram) {
   if (!run) {
     return;  // not the server's answer to a run awaiting one: dropped
   }
-  MessageBuffer message{};
-  std::copy_n(datagram.bytes.begin(), std::min(datagram.bytes.size(), message.size()),
-              message.begin());
-  // The clients wait on the network for it: they get it before this computer's report.
-  if (relay_.HasWaitingClients()) {
-    relay_.Forward(message);
+  ShowUnshownRun();  // the reply may come before the run's start was shown
+  const MessageBuffer message = MessageOf(datagram);
+  // Sent to them as it arrived (OnArrival); reported before this computer's report.
+  if (state_.TakeRelayed() > 0) {
+    view_.RelayClientsAnswered();
   }
   if (run->run_for == RunFor::kRelayClients) {
     EndRun();
@@ -195,8 +334,11 @@ void SyncRun::OnReplyTimeout() {
   if (run->dial_result.kind == DialOutcome::Kind::kDialled && UnattendedRun()) {
     dial_.HangUp();
   }
-  EndRun();
+  // The clients are given up before the ending, which would otherwise start a run for them;
+  // and the server's address is looked up again by the next run.
   relay_.Clear();
+  state_.ForgetKnownAddress();
+  EndRun();
   view_.NoResponse();
 }
 
@@ -212,12 +354,17 @@ void SyncRun::OnEndpointStatus(const std::string& status) {
 
 void SyncRun::EndRun() {
   state_.End();
+  relay_.RunEnded();
   view_.RunEnded();
   reply_timer_.SetEnabled(false);
   // An unattended start ends with its run, however the run ended: otherwise a failure before
   // the request would leave the program running, minimised, with nobody to close it.
   if (UnattendedRun()) {
     shell_.CloseMainWindow();
+    return;
+  }
+  if (relay_run_due_.exchange(false) && relay_.HasWaitingClients()) {
+    StartForRelayClients();
   }
 }
 

@@ -1,6 +1,9 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
+#include <mutex>
+#include <optional>
 #include <string>
 
 #include "loop/threads.h"
@@ -43,9 +46,12 @@ struct SyncRunPorts {
 // datagram is taken as the reply only from the address and port the request went to, while the
 // run awaits it.
 //
-// The relay's waiting clients get the reply first, whoever started the run. A run this computer
+// The relay's waiting clients get the reply first, whoever started the run: on the thread that
+// received it, the moment it arrives, not when the window gets to it. A run this computer
 // started then takes the reply as its own: it is reported, judged and may set the clock, as if
-// nobody else had waited for it. A run a client started answers the clients alone.
+// nobody else had waited for it. A run a client started answers the clients alone. A run a
+// client's request starts sends its request at once, from the thread that received the
+// request, whenever nothing needs the window or a worker first (see StartForRelayClients).
 //
 // When the program lives for one run (ProgramLife::kOneRun, the unattended switch "-d"), every
 // ending of the run (reply, timeout, a server that cannot be found or used, a refused dial, a
@@ -69,7 +75,20 @@ class SyncRun final : private RunEndings {
   // unattended start an empty server text closes the main window: there is no run to wait for.
   void Start(const std::string& server_text, RunFor run_for = RunFor::kThisComputer);
 
+  // The server and connection the window shows, as a relay client's run takes them: the window
+  // keeps them current. `over_lan`: the chosen connection is the LAN, so no dial is needed.
+  void SetRelayUpstream(const std::string& server_text, bool over_lan);
+  // A relay client's request needs a run. Any thread: the relay port's receiving thread calls
+  // it. When the server's address is known without a lookup (a dotted text, or the name the
+  // latest run looked up) and the connection is the LAN, the run begins here and its request
+  // leaves at once; the window shows the run's start and request afterwards, as for any run.
+  // Otherwise the window starts the run as Connect does. While a run is in progress, the
+  // request waits for its end and then starts the next.
+  void StartForRelayClients();
+
   // The endpoint's events and the reply timeout.
+  // As each datagram arrives, on the receiving thread: the reply goes to the relay's clients.
+  void OnArrival(const net::ReceivedDatagram& datagram);
   void OnReply(const net::ReceivedDatagram& datagram);
   void OnReplyTimeout();
   // The endpoint's own progress reports. Either thread.
@@ -86,6 +105,19 @@ class SyncRun final : private RunEndings {
   void EndRun() override;
   void ArmReplyTimeout(std::uint64_t run_number, DialOutcome dial_result) override;
   void EndForUnusableServer() override;
+
+  struct RelayUpstream {
+    std::string server_text;
+    bool over_lan = false;
+  };
+  RelayUpstream CurrentRelayUpstream();
+  // The server's address when a run can do without a lookup.
+  std::optional<RunState::KnownServer> AddressWithoutLookup(const std::string& server_text);
+  // Begins a relay client's run and sends its request from this thread; false when a run is
+  // in progress.
+  bool SendForRelayClientsAtOnce(const std::string& server_text,
+                                 const RunState::KnownServer& known);
+  void ShowUnshownRun();
 
   void EvaluateReply(const MessageBuffer& message, const RunState::AwaitedRun& run,
                      calendar::UtcTime t4);
@@ -109,6 +141,19 @@ class SyncRun final : private RunEndings {
   RelayQueue& relay_;
   const ProgramLife life_;
   RunState state_;
+  // A run started off the window thread, not yet shown.
+  struct UnshownRun {
+    std::uint64_t number = 0;
+    RequestRecord request;
+    DialOutcome dial_result;
+  };
+
+  std::mutex upstream_lock_;  // guards upstream_ and unshown_run_
+  RelayUpstream upstream_;
+  std::optional<UnshownRun> unshown_run_;
+  // A relay client asked while a run that no longer awaited its reply was ending: the next run
+  // starts for it as that one ends.
+  std::atomic<bool> relay_run_due_{false};
 };
 
 }  // namespace tempiko::sync

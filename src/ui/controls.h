@@ -49,11 +49,20 @@ class StatusBar : public TextControl {};
 // An editable drop-down list: its text, its entries and the selected one (-1: none).
 class ComboBox : public TextControl {
  public:
+  // The text may have changed: the user typed or chose an entry, or the program set it. When it
+  // runs, Text() is the new text.
+  std::function<void()> OnChange;
   virtual std::vector<std::string> Items() const = 0;
   virtual void SetItems(const std::vector<std::string>& items) = 0;
   virtual int ItemIndex() const = 0;
   // Selects the entry (its text becomes the box's text); -1 selects none.
   virtual void SetItemIndex(int index) = 0;
+
+ protected:
+  void Changed() {
+    if (OnChange)
+      OnChange();
+  }
 };
 
 // The log: lines are only ever appended. A program that stays in the tray for weeks would

@@ -26,9 +26,10 @@ constexpr double kMaxMiddleSpan = 0.5 / 86'400'000.0;
 }  // namespace
 
 DatagramReceiver::DatagramReceiver(SOCKET socket, net::ArrivalClock arrival_clock,
-                                   std::function<void()> on_queued)
+                                   ArrivalHandler on_arrival, std::function<void()> on_queued)
     : socket_(socket),
       arrival_clock_(std::move(arrival_clock)),
+      on_arrival_(std::move(on_arrival)),
       on_queued_(std::move(on_queued)),
       slots_(kQueueCapacity) {
   thread_ = std::thread([this] {
@@ -74,7 +75,11 @@ DatagramReceiver::Slot* DatagramReceiver::WaitForFreeSlot() {
 }
 
 void DatagramReceiver::ExpectReply() {
-  watch_until_ = GetTickCount64() + kWatchMs;
+  const ULONGLONG now = GetTickCount64();
+  // Watching already: the call that began the watch woke the thread, and each wake-up is a
+  // request to the system that delays the send it precedes.
+  if (watch_until_.exchange(now + kWatchMs) > now)
+    return;
   // Wakes the thread if it is blocked in its receive; if it is not, it sees the window before
   // it next blocks (or, rarely, blocks anyway and stamps the reply as it wakes).
   CancelIoEx(reinterpret_cast<HANDLE>(socket_), nullptr);
@@ -157,9 +162,24 @@ bool DatagramReceiver::ReceiveInto(Slot& slot) {
       continue;
     }
     slot.origin = {sender.sin_addr.s_addr, ntohs(sender.sin_port), arrival};
+    if (count != SOCKET_ERROR && DealtWithOnArrival(slot))
+      continue;  // the slot is free again
     Publish();
     return true;
   }
+}
+
+bool DatagramReceiver::DealtWithOnArrival(Slot& slot) {
+  if (!on_arrival_)
+    return false;
+  const net::ReceivedDatagram datagram{
+      .number_bytes = slot.count,
+      .bytes = std::span(slot.bytes).first(static_cast<std::size_t>(slot.count)),
+      .from = slot.origin.address,
+      .port = slot.origin.port,
+      .arrival = slot.origin.arrival};
+  slot.origin.arrival_told = true;
+  return on_arrival_(datagram);
 }
 
 bool DatagramReceiver::Queues(net::Ipv4Address address, std::uint16_t port) const {

@@ -9,6 +9,7 @@
 #include <functional>
 #include <mutex>
 #include <optional>
+#include <span>
 #include <thread>
 #include <vector>
 
@@ -43,9 +44,14 @@ class DatagramReceiver {
   static constexpr int kAreaSize = 2048;
   static constexpr std::size_t kQueueCapacity = 64;
 
-  // Starts receiving from `socket`. `on_queued` runs on the receiver's thread after each
-  // datagram has joined the queue, and must not block.
-  DatagramReceiver(SOCKET socket, net::ArrivalClock arrival_clock, std::function<void()> on_queued);
+  // Answers true when it has dealt with the datagram, which then does not join the queue.
+  using ArrivalHandler = std::function<bool(const net::ReceivedDatagram& datagram)>;
+
+  // Starts receiving from `socket`. `on_arrival` sees each datagram received (and let through
+  // by Await) on the receiver's thread, right after it was stamped; `on_queued` runs there
+  // after each datagram has joined the queue. Neither may block.
+  DatagramReceiver(SOCKET socket, net::ArrivalClock arrival_clock, ArrivalHandler on_arrival,
+                   std::function<void()> on_queued);
   // Stops the thread and waits for it; the socket stays open.
   ~DatagramReceiver();
   DatagramReceiver(const DatagramReceiver&) = delete;
@@ -55,7 +61,8 @@ class DatagramReceiver {
   static constexpr ULONGLONG kWatchMs = 50;
 
   SOCKET socket() const { return socket_; }
-  // A send on the socket is about to happen: watch for its reply for the next kWatchMs.
+  // A send on the socket is about to happen: watch for its reply for the next kWatchMs (from
+  // the latest call).
   void ExpectReply();
   bool HasQueued() const;
   // From now on datagrams from anyone but `sender` are taken from the socket and dropped on the
@@ -83,6 +90,8 @@ class DatagramReceiver {
   Slot* WaitForFreeSlot();
   // Receives one datagram into `slot`; answers whether to go on receiving.
   bool ReceiveInto(Slot& slot);
+  // Tells a datagram received into `slot` to the arrival handler: whether it was dealt with.
+  bool DealtWithOnArrival(Slot& slot);
   // While a reply is expected, looks for a waiting datagram until one shows (answering its
   // instant), the while is over or the receiver stops (answering none).
   std::optional<double> WatchForDatagram();
@@ -93,6 +102,7 @@ class DatagramReceiver {
 
   SOCKET socket_;
   net::ArrivalClock arrival_clock_;
+  ArrivalHandler on_arrival_;
   std::function<void()> on_queued_;
   // Set when the window thread takes from a full queue (auto-reset).
   UniqueHandle room_{CreateEventW(nullptr, FALSE, FALSE, nullptr)};

@@ -81,9 +81,14 @@ void WinsockLayer::SelectRead(net::SocketHandle socket) {
     return;  // asked again: it is receiving already
   receiver_.reset();
   // One notification per datagram taken, each to be answered by one receive.
-  receiver_ = std::make_unique<DatagramReceiver>(s, arrival_clock_, [window = window_.get(), s] {
-    PostMessageW(window, kNotifyMessage, s, WSAMAKESELECTREPLY(FD_READ, 0));
-  });
+  receiver_ = std::make_unique<DatagramReceiver>(
+      s, arrival_clock_,
+      [&events = events_](const net::ReceivedDatagram& datagram) {
+        return events.OnArrival(datagram);
+      },
+      [window = window_.get(), s] {
+        PostMessageW(window, kNotifyMessage, s, WSAMAKESELECTREPLY(FD_READ, 0));
+      });
 }
 
 void WinsockLayer::Close(net::SocketHandle socket) {
@@ -130,6 +135,8 @@ void WinsockLayer::Await(net::SocketHandle socket, const net::AwaitedSender& sen
   // The relay's socket takes requests from anyone and is never connected.
   if (bound_port_ == kTimeServerPort)
     return;
+  // A request to the sender follows: the receiver gets ready for its reply while it is made.
+  receiver_->ExpectReply();
   // Connected, the time server endpoint's socket receives from that sender alone: the system
   // drops the others before they take room in the socket's buffer, at no cost to this process,
   // so a flood cannot fill the buffer and push the reply out. (Under Wine each receive is a

@@ -1,7 +1,8 @@
 // Fuzz target: requests of any length and from any sender reach the relay's port 123, in any
-// number, between forwards of a server's reply and the giving up of a run. They go the way the
-// program takes them: the relay's UDP endpoint over a scripted socket layer, the queue's
-// acceptance, and the forward, whose answers leave through the same endpoint.
+// number and at any pace, between forwards of a server's reply and the giving up of a run. They
+// go the way the program takes them: the relay's UDP endpoint over a scripted socket layer, the
+// queue's admission, and the forward, whose answers leave through the same endpoint. However
+// they come, the runs they start stay within the upstream server's budget.
 //
 // The input is a series of steps; each begins with a byte that chooses the step (taken modulo
 // the number of steps), its numbers most significant byte first:
@@ -10,6 +11,7 @@
 //            48 bytes of the request every one of them sends
 //   forward  48 bytes: the server's reply, passed to every client waiting
 //   clear    the run gave up: nobody waits any more
+//   wait     2 tenths of a second that pass
 // The first byte of the input chooses whether this computer's own address is known.
 
 #include <algorithm>
@@ -21,11 +23,13 @@
 #include <string>
 #include <vector>
 
+#include "calendar/date_time.h"
 #include "fakes/fake_socket_layer.h"
 #include "fuzz_support.h"
 #include "net/ipv4_address.h"
 #include "net/udp_endpoint.h"
 #include "relay/relay_clients.h"
+#include "relay/upstream_pacer.h"
 #include "sync/ntp_message.h"
 
 namespace {
@@ -37,7 +41,7 @@ constexpr std::uint16_t kNtpPort = 123;
 constexpr std::uint16_t kMaxBurst = 512;
 const net::Ipv4Address kOwnAddress = fakes::MakeAddress(192, 168, 1, 20);
 
-enum class Step : std::uint8_t { kRequest, kBurst, kForward, kClear, kCount };
+enum class Step : std::uint8_t { kRequest, kBurst, kForward, kClear, kWait, kCount };
 
 // A client the queue should hold, as the requests that reached the endpoint describe it.
 struct ExpectedClient {
@@ -54,61 +58,98 @@ class Relay {
       : own_address_(own_address_known ? std::optional(kOwnAddress) : std::nullopt) {
     sockets_.record_calls = false;
     endpoint_.SetLocalPort(kNtpPort);
-    endpoint_.OnDataReceived = [this](net::UdpEndpoint&, const net::ReceivedDatagram& request) {
+    endpoint_.SetArrivalHandler([this](const net::ReceivedDatagram& request) {
       ++handled_;
-      Require(clients_.Accept(request, own_address_) == accept_expected_,
-              "a request waits exactly when it is a client's and there is room");
-    };
+      Admitted(clients_.Admit(request, own_address_));
+      return true;
+    });
   }
 
   // The datagram reaches port 123 and goes through the endpoint to the queue.
   void Deliver(std::span<const std::uint8_t> bytes, net::Ipv4Address from, std::uint16_t port) {
-    accept_expected_ = Expect(bytes, from, port);
+    admissible_ = Admissible(bytes, from, port);
+    delivered_ = ExpectedClient{from, port, {}};
+    if (bytes.size() >= sync::kNtpMessageSize)
+      std::copy_n(bytes.begin() + 40, 8, delivered_.transmit.begin());
     const int handled_before = handled_;
     sockets_.incoming.push_back({{bytes.begin(), bytes.end()}, from, port});
     sockets_.DeliverAllReadable();
-    Require(sockets_.incoming.empty() && handled_ == handled_before + 1,
-            "every datagram leaves the socket and is handed on once");
+    // A datagram too large to take whole leaves the socket as a failed receive, which
+    // concerns nobody.
+    const bool whole = bytes.size() <= net::UdpEndpoint::kReceiveAreaSize;
+    Require(sockets_.incoming.empty() && handled_ == handled_before + (whole ? 1 : 0),
+            "every datagram leaves the socket, and each whole one is handed on once");
     Require(clients_.WaitingCount() == expected_.size() &&
                 clients_.WaitingCount() <= relay::RelayClients::kMaxWaiting,
             "the queue holds what it accepted, never more than its bound");
   }
 
+  // The run's reply arrives: it goes to every client waiting.
   void Forward(const sync::MessageBuffer& reply) {
     const std::size_t sent_before = sockets_.sent.size();
-    const int forwards_before = forwards_;
-    clients_.Forward(reply);
-    Require(forwards_ == forwards_before + 1, "every forward is logged once");
+    const std::size_t answered = clients_.ReplyArrived(reply);
+    run_open_ = false;
+    Require(answered == expected_.size(), "the reply goes to every client waiting");
     Require(!clients_.HasWaitingClients() && clients_.WaitingCount() == 0,
             "a forward empties the queue");
     CheckAnswers(reply, sent_before);
     expected_.clear();
   }
 
+  // The run gave up.
   void Clear() {
     const std::size_t sent_before = sockets_.sent.size();
     clients_.Clear();
+    clients_.RunEnded();
+    run_open_ = false;
     expected_.clear();
     Require(!clients_.HasWaitingClients() && sockets_.sent.size() == sent_before,
             "giving up sends nothing and empties the queue");
   }
 
+  void Wait(double seconds) {
+    now_days_ += seconds / calendar::kSecondsPerDay;
+    elapsed_seconds_ += seconds;
+  }
+
  private:
-  // Whether the datagram as it was sent should now wait: a version 4 client's request of at
-  // least 48 bytes, as one datagram the endpoint can take whole, from a real sender other
-  // than this computer, while there is room. Records the client when it should.
-  bool Expect(std::span<const std::uint8_t> bytes, net::Ipv4Address from, std::uint16_t port) {
+  // Whether the datagram as it was sent may wait: a version 4 client's request of at least 48
+  // bytes, as one datagram the endpoint can take whole, from a real sender other than this
+  // computer, while there is room.
+  bool Admissible(std::span<const std::uint8_t> bytes, net::Ipv4Address from, std::uint16_t) const {
     const bool client_request = bytes.size() >= sync::kNtpMessageSize &&
                                 bytes.size() <= net::UdpEndpoint::kReceiveAreaSize &&
                                 (bytes[0] & 0x3F) == 0x23;
     const bool real_sender =
         from != net::kAddressNone && !(own_address_.has_value() && from == kOwnAddress);
-    if (!client_request || !real_sender || expected_.size() >= relay::RelayClients::kMaxWaiting)
-      return false;
-    ExpectedClient client{from, port, {}};
-    std::copy_n(bytes.begin() + 40, 8, client.transmit.begin());
-    expected_.push_back(client);
-    return true;
+    return client_request && real_sender && expected_.size() < relay::RelayClients::kMaxWaiting;
+  }
+
+  // What became of the delivered datagram: a client that joins the run waits; one that needs
+  // a run of its own waits too, and its run begins, as long as the server may be asked.
+  void Admitted(relay::RelayClients::Admission admission) {
+    using Admission = relay::RelayClients::Admission;
+    if (!admissible_) {
+      Require(admission == Admission::kRefused, "only a client's request from elsewhere waits");
+      return;
+    }
+    if (run_open_) {
+      Require(admission == Admission::kJoined, "a request during a run joins it");
+    } else {
+      Require(admission == Admission::kNeedsRun || admission == Admission::kHeldBack,
+              "a request without a run needs one, or is held back");
+    }
+    if (admission == Admission::kHeldBack)
+      return;
+    expected_.push_back(delivered_);
+    if (admission == Admission::kNeedsRun) {
+      ++runs_started_;
+      Require(runs_started_ <= relay::UpstreamPacer::kBurst +
+                                   elapsed_seconds_ / relay::UpstreamPacer::kSecondsPerExchange,
+              "the server is asked no more than a burst and then once per 2 s");
+      clients_.RunBegan();
+      run_open_ = true;
+    }
   }
 
   // Each client that can be sent to gets the reply's 48 bytes, its own Transmit Timestamp as
@@ -135,11 +176,15 @@ class Relay {
 
   std::optional<net::Ipv4Address> own_address_;
   fakes::FakeSockets sockets_;
-  net::UdpEndpoint endpoint_{sockets_.Factory(), [] { return 43'831.5; }};
-  int forwards_ = 0;
-  int handled_ = 0;               // datagrams the endpoint handed on
-  bool accept_expected_ = false;  // for the datagram being delivered
-  relay::RelayClients clients_{endpoint_, [this] { ++forwards_; }};
+  double now_days_ = 43'831.5;
+  double elapsed_seconds_ = 0;
+  net::UdpEndpoint endpoint_{sockets_.Factory(), [this] { return now_days_; }};
+  int handled_ = 0;             // datagrams the endpoint handed on
+  bool admissible_ = false;     // the datagram being delivered may wait
+  ExpectedClient delivered_{};  // its sender
+  bool run_open_ = false;       // a run has begun and its reply has not arrived
+  int runs_started_ = 0;
+  relay::RelayClients clients_{endpoint_};
   std::vector<ExpectedClient> expected_;
 };
 
@@ -194,6 +239,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         relay.Forward(reply);
         break;
       }
+      case Step::kWait:
+        relay.Wait(input.Take<std::uint16_t>() / 10.0);
+        break;
       case Step::kClear:
       case Step::kCount:
         relay.Clear();

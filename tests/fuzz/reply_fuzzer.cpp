@@ -260,8 +260,11 @@ void CheckForwardedReply(World& w, const Scenario& s) {
 
 // A run the relay's clients started ends with their answer, without a report or a clock
 // setting of this computer's.
-void CheckClientsRunEnded(World& w, std::size_t log_before) {
-  Require(w.log.Lines().size() == log_before && w.system_clock.SystemTimeSettings().empty(),
+void CheckClientsRunEnded(World& w, const Scenario& s, std::size_t log_before) {
+  // The log says the clients were answered, if any waited, and nothing more.
+  const std::size_t forward_lines = s.relay_clients_waiting ? 1 : 0;
+  Require(w.log.Lines().size() == log_before + forward_lines &&
+              w.system_clock.SystemTimeSettings().empty(),
           "a reply for the relay's clients alone is neither reported nor used here");
   Require(!w.run.RunInProgress() && w.connect_button.Enabled(), "the clients' run ends");
 }
@@ -294,9 +297,9 @@ void CheckThroughTheEndpoint(const Scenario& s) {
     if (s.relay_clients_waiting)
       CheckForwardedReply(w, s);
     if (s.clients_run)
-      CheckClientsRunEnded(w, log_before);
-    else
-      CheckTakenReply(w, s, t1, t4, log_before);
+      CheckClientsRunEnded(w, s, log_before);
+    else  // its report follows the forward's line
+      CheckTakenReply(w, s, t1, t4, log_before + (s.relay_clients_waiting ? 1 : 0));
   } else {
     Require(w.log.Lines().size() == log_before && w.run.RunInProgress(),
             "anything but the awaited reply is dropped, and the run waits on");

@@ -107,7 +107,7 @@ class DatagramReceiverTest : public testing::Test {
 TEST_F(DatagramReceiverTest, TakesEachDatagramInOrderWithSenderAndItsOwnStamp) {
   LoopbackSocket socket;
   LoopbackSocket peer;
-  DatagramReceiver receiver(socket.get(), CountingClock(), CountQueued());
+  DatagramReceiver receiver(socket.get(), CountingClock(), nullptr, CountQueued());
 
   peer.SendTo(socket.port, {1, 2, 3});
   peer.SendTo(socket.port, {4, 5});
@@ -130,7 +130,7 @@ TEST_F(DatagramReceiverTest, TakesEachDatagramInOrderWithSenderAndItsOwnStamp) {
 TEST_F(DatagramReceiverTest, FullQueueLeavesTheRestInTheSocketUntilThereIsRoom) {
   LoopbackSocket socket;
   LoopbackSocket peer;
-  DatagramReceiver receiver(socket.get(), CountingClock(), CountQueued());
+  DatagramReceiver receiver(socket.get(), CountingClock(), nullptr, CountQueued());
   const int sent = static_cast<int>(DatagramReceiver::kQueueCapacity) + 10;
   for (int i = 0; i < sent; ++i)
     peer.SendTo(socket.port, {static_cast<std::uint8_t>(i)});
@@ -154,7 +154,7 @@ TEST_F(DatagramReceiverTest, ListeningToOneSenderKeepsAFloodFromCrowdingItOut) {
   LoopbackSocket socket;
   LoopbackSocket server;
   LoopbackSocket flooder;
-  DatagramReceiver receiver(socket.get(), CountingClock(), CountQueued());
+  DatagramReceiver receiver(socket.get(), CountingClock(), nullptr, CountQueued());
   receiver.Await({htonl(INADDR_LOOPBACK), server.port});
   // More than the queue holds, but no more than the socket's own buffer keeps: the reply must
   // reach the receiver, which then has to pass over the others to queue it.
@@ -185,7 +185,7 @@ class DatagramReceiverTooLargeTest : public DatagramReceiverTest,
 TEST_P(DatagramReceiverTooLargeTest, IsTakenAndReportedAsAFailedReceiveAndTheNextComesIntact) {
   LoopbackSocket socket;
   LoopbackSocket peer;
-  DatagramReceiver receiver(socket.get(), CountingClock(), CountQueued());
+  DatagramReceiver receiver(socket.get(), CountingClock(), nullptr, CountQueued());
   peer.SendTo(socket.port, Bytes(GetParam().datagram_size, 0x11));
   peer.SendTo(socket.port, Bytes(48, 0x22));
   ASSERT_TRUE(WaitForQueued(2));
@@ -219,7 +219,7 @@ TEST_P(DatagramReceiverStopTest, StopsPromptlyAndLeavesTheSocketUsable) {
   LoopbackSocket socket;
   LoopbackSocket peer;
   {
-    DatagramReceiver receiver(socket.get(), CountingClock(), CountQueued());
+    DatagramReceiver receiver(socket.get(), CountingClock(), nullptr, CountQueued());
     Sleep(100);  // the thread is now waiting in its receive
     if (GetParam().reply_expected) {
       receiver.ExpectReply();
@@ -245,7 +245,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, DatagramReceiverStopTest,
 TEST_F(DatagramReceiverTest, LateWakeUpLeavesItReceiving) {
   LoopbackSocket socket;
   LoopbackSocket peer;
-  DatagramReceiver receiver(socket.get(), CountingClock(), CountQueued());
+  DatagramReceiver receiver(socket.get(), CountingClock(), nullptr, CountQueued());
   receiver.ExpectReply();
   Sleep(3 * DatagramReceiver::kWatchMs);  // the watch is over: blocked again
   // The cancel that ExpectReply would have made, arriving now.
@@ -280,7 +280,7 @@ TEST_P(DatagramReceiverReplyTest, IsDeliveredAndStampedAndTheThreadThenBlocksAga
   LoopbackSocket socket;
   LoopbackSocket peer;
   const ReplyCase& c = GetParam();
-  DatagramReceiver receiver(socket.get(), CountingClock(c.tick), CountQueued());
+  DatagramReceiver receiver(socket.get(), CountingClock(c.tick), nullptr, CountQueued());
   Sleep(100);
   EXPECT_EQ(clock_readings, 0);  // blocked: no look at the clock before a send
 
@@ -338,7 +338,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(DatagramReceiverTest, UnboundSocketStaysSilent) {
   LoopbackSocket unbound(/*bound=*/false);
-  DatagramReceiver receiver(unbound.get(), CountingClock(), CountQueued());
+  DatagramReceiver receiver(unbound.get(), CountingClock(), nullptr, CountQueued());
   Sleep(100);
   EXPECT_EQ(queued, 0);
   EXPECT_FALSE(receiver.HasQueued());

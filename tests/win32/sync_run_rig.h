@@ -69,6 +69,7 @@ class ObservedView final : public sync::RunView {
     presenter_.RequestPrepared(request);
   }
   void RequestSending(bool dial_failed) override { presenter_.RequestSending(dial_failed); }
+  void RelayClientsAnswered() override { presenter_.RelayClientsAnswered(); }
   void ReplyJudged(const sync::DecodedReply& reply, const sync::Judgement& judgement) override {
     last_reply = reply;
     presenter_.ReplyJudged(reply, judgement);

@@ -22,19 +22,23 @@ void Win32ComboBox::SetText(const std::string& text) {
   setting_text_ = true;
   Win32TextControl::SetText(text);
   setting_text_ = false;
+  Changed();
+}
+
+std::string Win32ComboBox::ItemText(int index) const {
+  const auto i = static_cast<WPARAM>(index);
+  const auto length = SendMessageW(handle(), CB_GETLBTEXTLEN, i, 0);
+  std::wstring item(static_cast<std::size_t>(length < 0 ? 0 : length) + 1, L'\0');
+  SendMessageW(handle(), CB_GETLBTEXT, i, reinterpret_cast<LPARAM>(item.data()));
+  item.resize(static_cast<std::size_t>(length < 0 ? 0 : length));
+  return WideToUtf8(item);
 }
 
 std::vector<std::string> Win32ComboBox::Items() const {
   std::vector<std::string> items;
   const auto count = SendMessageW(handle(), CB_GETCOUNT, 0, 0);
-  for (LRESULT i = 0; i < count; ++i) {
-    const auto length = SendMessageW(handle(), CB_GETLBTEXTLEN, static_cast<WPARAM>(i), 0);
-    std::wstring item(static_cast<std::size_t>(length < 0 ? 0 : length) + 1, L'\0');
-    SendMessageW(handle(), CB_GETLBTEXT, static_cast<WPARAM>(i),
-                 reinterpret_cast<LPARAM>(item.data()));
-    item.resize(static_cast<std::size_t>(length < 0 ? 0 : length));
-    items.push_back(WideToUtf8(item));
-  }
+  for (int i = 0; i < count; ++i)
+    items.push_back(ItemText(i));
   return items;
 }
 
@@ -62,17 +66,25 @@ void Win32ComboBox::SetItemIndex(int index) {
   setting_text_ = false;
   if (index_ < 0 && Text() != text)
     SetText(text);
+  else
+    Changed();
 }
 
 void Win32ComboBox::OnCommand(HWND, WORD code) {
   switch (code) {
     case CBN_EDITCHANGE:
-      if (!setting_text_)
+      if (!setting_text_) {
         index_ = -1;
+        Changed();
+      }
       break;
     case CBN_SELCHANGE: {
       const auto selected = SendMessageW(handle(), CB_GETCURSEL, 0, 0);
       index_ = selected == CB_ERR ? -1 : static_cast<int>(selected);
+      // The field shows the chosen entry only after this notice: it is put there now, so that
+      // whoever is told of the change reads the new text.
+      if (index_ >= 0)
+        SetText(ItemText(index_));
       break;
     }
     default:

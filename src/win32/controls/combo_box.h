@@ -22,6 +22,8 @@ class Win32ComboBox : public Win32TextControl<ui::ComboBox> {
   void OnCommand(HWND from, WORD code) override;
 
  private:
+  std::string ItemText(int index) const;
+
   int index_ = -1;
   bool setting_text_ = false;
 };

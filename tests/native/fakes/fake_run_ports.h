@@ -4,6 +4,7 @@
 // and the program shell. Each records what the run asked of it.
 
 #include <chrono>
+#include <cstddef>
 #include <ostream>
 #include <stdexcept>
 #include <string>
@@ -77,12 +78,20 @@ class FakeRelayQueue final : public sync::RelayQueue {
   int waiting = 0;  // clients waiting
   std::vector<sync::MessageBuffer> forwarded;
   int clears = 0;
+  int runs_begun = 0;
+  int runs_ended = 0;
 
-  bool HasWaitingClients() override { return waiting > 0; }
-  void Forward(const sync::MessageBuffer& reply) override {
-    forwarded.push_back(reply);
+  void RunBegan() override { ++runs_begun; }
+  std::size_t ReplyArrived(const sync::MessageBuffer& reply) override {
+    const auto clients = static_cast<std::size_t>(waiting);
+    if (clients > 0) {
+      forwarded.push_back(reply);
+    }
     waiting = 0;
+    return clients;
   }
+  void RunEnded() override { ++runs_ended; }
+  bool HasWaitingClients() override { return waiting > 0; }
   void Clear() override {
     ++clears;
     waiting = 0;

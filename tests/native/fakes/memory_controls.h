@@ -49,6 +49,10 @@ using MemoryStatusBar = MemoryTextControl<StatusBar>;
 
 class MemoryComboBox : public MemoryTextControl<ComboBox> {
  public:
+  void SetText(const std::string& text) override {
+    MemoryTextControl::SetText(text);
+    Changed();
+  }
   std::vector<std::string> Items() const override { return items_; }
   void SetItems(const std::vector<std::string>& items) override {
     items_ = items;

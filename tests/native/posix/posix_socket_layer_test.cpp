@@ -22,6 +22,7 @@ using std::chrono::seconds;
 
 struct RecordingEvents final : net::SocketEvents {
   void OnReadable() override { ++readable; }
+  bool OnArrival(const net::ReceivedDatagram&) override { return false; }  // never told here
   int readable = 0;
 };
 

@@ -108,7 +108,6 @@ TEST_P(RelayAcceptanceTest, OneExchangeAnswersEveryAcceptedRequest) {
     EXPECT_FALSE(f.Relay().HasWaitingClients());
     return;
   }
-  EXPECT_EQ(workers.started, 1);
   EXPECT_EQ(UpstreamRequests(), 1u);
   DeliverReply(3000);
   ASSERT_EQ(relay_sockets.sent.size(), c.answered.size());

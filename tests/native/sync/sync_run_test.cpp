@@ -1010,7 +1010,8 @@ TEST_P(SyncRunRelayClientsReplyTest, GoesToTheClientsFirst) {
     EXPECT_THAT(system_clock.SystemTimeSettings(), ElementsAre(FieldsAfterT1(100 + 3001)));
     EXPECT_EQ(status_bar.Text(), "補正完了");
   } else {
-    EXPECT_EQ(LogSize(), lines);
+    EXPECT_EQ(LogSize(), lines + 1);  // the forward's line alone
+    EXPECT_EQ(Log().back(), "クライアントにデータを送信しました");
     EXPECT_THAT(system_clock.SystemTimeSettings(), IsEmpty());
   }
   EXPECT_TRUE(connect_button.Enabled());

@@ -1,0 +1,36 @@
+#pragma once
+
+namespace tempiko::relay {
+
+// How often the relay may ask its upstream server on the LAN's behalf: a token bucket. It
+// holds up to kBurst exchanges and earns one back every kSecondsPerExchange, so whatever the
+// LAN sends, the server sees at most a short burst and then one request per 2 s on average.
+//
+// The numbers follow what public time servers ask of their clients. A standard client's
+// quickest polling is its start-up burst (iburst): a few requests 2 s apart, then one every
+// 64 s or more; servers that limit rates (the discard and ratelimit rules of the common
+// daemons, and the kiss-o'-death codes of the best current practice for NTP) drop or refuse
+// requests that come closer than about 2 s or keep coming in bursts. A relay serving a LAN
+// joins every request that comes during an exchange into it, so a few exchanges a minute
+// answer many machines; 4 at once covers one client's start-up burst, and one per 2 s is the
+// closest spacing a standard client itself would use.
+//
+// A request beyond the budget gets no answer at all rather than a late one: a late answer puts
+// half its lateness into the client's offset, while an NTP client simply asks again later.
+class UpstreamPacer {
+ public:
+  static constexpr double kBurst = 4;
+  static constexpr double kSecondsPerExchange = 2;
+
+  // Whether an exchange may start at `now_seconds` (any steadily rising count of seconds);
+  // when it may, it is counted. A clock that went back (the program sets it) counts as no
+  // time having passed.
+  bool TryStart(double now_seconds);
+
+ private:
+  double tokens_ = kBurst;
+  double last_ = 0;
+  bool started_ = false;
+};
+
+}  // namespace tempiko::relay
