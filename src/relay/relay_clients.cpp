@@ -38,7 +38,7 @@ RelayClients::Admission RelayClients::Admit(const net::ReceivedDatagram& request
     return Admission::kRefused;
   }
   const bool joins = run_awaits_reply_;
-  if (!joins && !pacer_.TryStart(request.arrival * calendar::kSecondsPerDay)) {
+  if (!joins && !pacer_.TryStart(request.arrival * calendar::kSecondsPerDay, request.from)) {
     return Admission::kHeldBack;
   }
   Client client{.address = request.from, .port = request.port, .transmit = {}};

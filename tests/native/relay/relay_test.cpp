@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -351,6 +352,153 @@ TEST_F(RelayTest, AClientThatCannotBeSentToIsSkipped) {
   ExpectAnswer(relay_sockets.sent[0], {.from = kClientB, .tag = 2});
   ExpectForwardEnded(f);
   EXPECT_EQ(shell.Count("ShowError"), 0);
+}
+
+// --- How often the server is asked ---
+
+// Clients that ask one after the other, each once the answer before has come, as a LAN of
+// clients or a flood from made-up senders does: a burst of exchanges, then no more than one per
+// 2 s. Those beyond get no answer at all, not a late one, and wait for nothing.
+TEST_F(RelayTest, ClientsBeyondTheBurstAreNotAnsweredUntilTheServerMayBeAskedAgain) {
+  MainForm& f = CreateRelay();
+  for (std::uint8_t client = 1; client <= 10; ++client) {
+    const std::size_t before = UpstreamRequests();
+    Ask({.from = fakes::MakeAddress(192, 168, 1, 100 + client), .tag = client});
+    if (UpstreamRequests() > before)
+      DeliverReply(3000);  // each 100 ms after its request
+  }
+  EXPECT_EQ(UpstreamRequests(), 4u);
+  EXPECT_EQ(relay_sockets.sent.size(), 4u);
+  EXPECT_FALSE(f.Relay().HasWaitingClients());
+  EXPECT_FALSE(f.Run().RunInProgress());
+
+  system_clock.Advance(2000);  // one exchange earned back
+  Ask({.from = kClientA, .tag = 11});
+  Ask({.from = kClientB, .tag = 12});  // joins the run the first started
+  EXPECT_EQ(UpstreamRequests(), 5u);
+  DeliverReply(3000);
+  ASSERT_EQ(relay_sockets.sent.size(), 6u);
+  ExpectAnswer(relay_sockets.sent[5], {.from = kClientB, .tag = 12});
+}
+
+// This computer's own runs are never held back, and a client that asks during one joins it,
+// however many exchanges the clients have used.
+TEST_F(RelayTest, ThisComputersRunsAreNeverHeldBackAndClientsJoinThem) {
+  MainForm& f = CreateRelay();
+  for (std::uint8_t client = 1; client <= 4; ++client) {
+    Ask({.from = fakes::MakeAddress(192, 168, 1, 100 + client), .tag = client});
+    DeliverReply(3000);
+  }
+  Ask({.from = kClientA, .tag = 5});
+  ASSERT_EQ(UpstreamRequests(), 4u);  // the budget is spent
+
+  for (int press = 0; press < 3; ++press) {
+    connect_button.Click();
+    Ask({.from = kClientB, .tag = 6});
+    DeliverReply(3000);
+  }
+  EXPECT_EQ(UpstreamRequests(), 7u);
+  EXPECT_THAT(system_clock.SystemTimeSettings(), ::testing::SizeIs(3));
+  ASSERT_EQ(relay_sockets.sent.size(), 7u);
+  ExpectAnswer(relay_sockets.sent.back(), {.from = kClientB, .tag = 6});
+  EXPECT_FALSE(f.Relay().HasWaitingClients());
+}
+
+// --- A client's run starts at once ---
+
+// With the server's address known and the LAN chosen, the request leaves before the window has
+// done anything for the run; the window then shows the run as it shows any.
+TEST_F(RelayTest, AClientsRequestLeavesBeforeTheWindowShowsItsRun) {
+  CreateRelay();
+  std::optional<std::size_t> sent_when_the_window_began;
+  window.before_action = [&] {
+    if (!sent_when_the_window_began)
+      sent_when_the_window_began = UpstreamRequests();
+  };
+  const std::size_t lines = log.Lines().size();
+  Ask({.from = kClientA, .tag = 1});
+
+  EXPECT_EQ(workers.started, 0);
+  EXPECT_EQ(sent_when_the_window_began, 1u);
+  EXPECT_FALSE(connect_button.Enabled());
+  EXPECT_EQ(offset_label.Text(), "±0");
+  DeliverReply(3000);
+  const auto all = log.Lines();
+  const std::vector<std::string> shown(all.begin() + static_cast<std::ptrdiff_t>(lines), all.end());
+  ASSERT_EQ(shown.size(), 5u);
+  EXPECT_TRUE(shown[0].starts_with("Request:"));
+  EXPECT_EQ(shown[1], std::string("NTPサーバ:") + kServerIp);
+  EXPECT_EQ(shown[2], std::string("IPアドレス:") + kServerIp);
+  EXPECT_EQ(shown[3], "ﾘｸｴｽﾄ送信:ServerPort=123 LocalPort=8263");
+  EXPECT_EQ(shown[4], kForwardedLog);
+  EXPECT_TRUE(connect_button.Enabled());
+}
+
+// Where a run needs a lookup or the dial decision, the worker makes it, as for Connect; a name
+// it found serves the clients' next runs without a lookup, until a run gets no answer.
+struct WorkerCase {
+  const char* name;
+  const char* server;
+  const char* entry;                // the connection box
+  std::vector<bool> worker_needed;  // for each of the clients' runs, one after the other
+};
+
+void PrintTo(const WorkerCase& c, std::ostream* out) {
+  *out << c.name;
+}
+
+class RelayWorkerTest : public RelayTest, public ::testing::WithParamInterface<WorkerCase> {};
+
+TEST_P(RelayWorkerTest, IsStartedOnlyWhereTheRunNeedsIt) {
+  const WorkerCase& c = GetParam();
+  dialler.entries = std::vector<std::string>{"Home"};
+  dialler.connections = {{0x77, "Home"}};  // online: no dial
+  resolver.hosts["ntp.two.example"] = kServerAddress;
+  CreateRelay();
+  server_box.Type(c.server);
+  entry_box.SetItemIndex(std::string(c.entry) == "Home" ? 1 : 0);
+  ASSERT_EQ(entry_box.Text(), c.entry);
+
+  for (std::size_t i = 0; i < c.worker_needed.size(); ++i) {
+    const int workers_before = workers.started;
+    Ask({.from = kClientA, .tag = static_cast<std::uint8_t>(i + 1)});
+    EXPECT_EQ(workers.started - workers_before, c.worker_needed[i] ? 1 : 0) << "run " << i;
+    DeliverReply(3000);
+    ASSERT_EQ(relay_sockets.sent.size(), i + 1) << "run " << i;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, RelayWorkerTest,
+    ::testing::Values(WorkerCase{"DottedOverLan", kServerIp, "LAN経由接続", {false, false}},
+                      WorkerCase{"NameOverLan", "ntp.two.example", "LAN経由接続", {true, false}},
+                      WorkerCase{"DialUpEntry", kServerIp, "Home", {true, true}}),
+    [](const auto& test_case) { return std::string(test_case.param.name); });
+
+TEST_F(RelayTest, ANameThatGotNoAnswerIsLookedUpAgain) {
+  resolver.hosts["ntp.two.example"] = kServerAddress;
+  CreateRelay();
+  server_box.Type("ntp.two.example");
+  Ask({.from = kClientA, .tag = 1});
+  DeliverReply(3000);
+  Ask({.from = kClientA, .tag = 2});
+  timers.Advance(sync::SyncRun::kReplyTimeoutOnlineMs);  // no answer
+  Ask({.from = kClientA, .tag = 3});
+
+  EXPECT_EQ(std::count(resolver.lookups.begin(), resolver.lookups.end(), "ntp.two.example"), 2);
+  EXPECT_EQ(UpstreamRequests(), 3u);
+}
+
+// A server typed while the relay serves is the one the next client's run asks.
+TEST_F(RelayTest, AClientsRunAsksTheServerNowInTheBox) {
+  CreateRelay();
+  Ask({.from = kClientA, .tag = 1});
+  DeliverReply(3000);
+  server_box.Type("192.0.2.77");
+  Ask({.from = kClientA, .tag = 2});
+
+  ASSERT_EQ(UpstreamRequests(), 2u);
+  EXPECT_EQ(client_sockets.sent.back().address, fakes::MakeAddress(192, 0, 2, 77));
 }
 
 // --- Port 123 held by another program ---
