@@ -6,13 +6,12 @@ namespace tempiko::relay {
 
 bool UpstreamPacer::TryStart(double now_seconds, net::Ipv4Address client) {
   Earn(now_seconds);
-  // The last exchange waits for a client that has not had one lately.
-  const double needed = StartedLately(client, now_seconds) ? 2 : 1;
+  // The last exchange waits for a client that asks in its turn.
+  const double needed = OutOfTurn(client, now_seconds) ? 2 : 1;
   if (tokens_ < needed) {
     return false;
   }
   tokens_ -= 1;
-  Remember(client, now_seconds);
   return true;
 }
 
@@ -25,24 +24,19 @@ void UpstreamPacer::Earn(double now_seconds) {
   earning_ = true;
 }
 
-bool UpstreamPacer::StartedLately(net::Ipv4Address client, double now_seconds) const {
-  return std::any_of(recent_.begin(), recent_.end(), [&](const Started& s) {
-    return s.used && s.client == client && now_seconds >= s.at &&
-           now_seconds - s.at < kRecentSeconds;
-  });
-}
-
-// Into the client's own entry, else a free one, else the oldest.
-void UpstreamPacer::Remember(net::Ipv4Address client, double now_seconds) {
-  auto entry = std::find_if(recent_.begin(), recent_.end(),
-                            [&](const Started& s) { return s.used && s.client == client; });
-  if (entry == recent_.end()) {
-    entry =
-        std::min_element(recent_.begin(), recent_.end(), [](const Started& a, const Started& b) {
-          return !a.used ? b.used : (b.used && a.at < b.at);
-        });
+bool UpstreamPacer::OutOfTurn(net::Ipv4Address client, double now_seconds) {
+  auto entry = std::find_if(asked_.begin(), asked_.end(),
+                            [&](const Asked& a) { return a.used && a.client == client; });
+  const bool out_of_turn =
+      entry != asked_.end() && now_seconds >= entry->at && now_seconds - entry->at < kTurnSeconds;
+  // A client not remembered takes a free entry, else the one that asked longest ago.
+  if (entry == asked_.end()) {
+    entry = std::min_element(asked_.begin(), asked_.end(), [](const Asked& a, const Asked& b) {
+      return !a.used ? b.used : (b.used && a.at < b.at);
+    });
   }
   *entry = {client, now_seconds, true};
+  return out_of_turn;
 }
 
 }  // namespace tempiko::relay

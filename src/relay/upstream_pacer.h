@@ -24,19 +24,19 @@ namespace tempiko::relay {
 // half its lateness into the client's offset, while an NTP client simply asks again later.
 //
 // A device that floods the relay would take every exchange as soon as it is earned, and leave
-// none for the rest of the LAN. So the last exchange in the bucket is kept for a client whose
-// request has not started one lately (kRecentSeconds): the flood's senders get one exchange
-// per 2 s at most while the bucket stays above one, and a client that asks during or right
-// after the flood finds that one waiting. (Senders are told apart by address, the clients
-// remembered lately are bounded: a flood from ever new made-up addresses still gets no more
-// than the budget.)
+// none for the rest of the LAN. So the last exchange in the bucket is kept for a client that
+// asks in its turn: one whose previous request came at least kTurnSeconds before (or never).
+// A flood's senders, asking again and again, get one exchange per 2 s at most while the bucket
+// stays above one, and a client that asks during or right after the flood finds that one
+// waiting. (Senders are told apart by address, and the senders remembered are bounded: a flood
+// from ever new made-up addresses still gets no more than the budget.)
 class UpstreamPacer {
  public:
   static constexpr double kBurst = 4;
   static constexpr double kSecondsPerExchange = 2;
-  // The shortest interval a standard NTP client polls at (2^4 s).
-  static constexpr double kRecentSeconds = 16;
-  static constexpr std::size_t kRecentClients = 64;
+  // The closest a standard client's requests come: its start-up burst, 2 s apart.
+  static constexpr double kTurnSeconds = 2;
+  static constexpr std::size_t kRememberedClients = 64;
 
   // Whether a request from `client` at `now_seconds` (any steadily rising count of seconds)
   // may start an exchange; when it may, it is counted. A clock that went back (the program
@@ -44,20 +44,20 @@ class UpstreamPacer {
   bool TryStart(double now_seconds, net::Ipv4Address client);
 
  private:
-  struct Started {
+  struct Asked {
     net::Ipv4Address client = 0;
     double at = 0;
     bool used = false;
   };
 
   void Earn(double now_seconds);
-  bool StartedLately(net::Ipv4Address client, double now_seconds) const;
-  void Remember(net::Ipv4Address client, double now_seconds);
+  // Remembers this request of the client's; answers whether it comes out of its turn.
+  bool OutOfTurn(net::Ipv4Address client, double now_seconds);
 
   double tokens_ = kBurst;
   double last_ = 0;
   bool earning_ = false;  // last_ holds a reading
-  std::array<Started, kRecentClients> recent_{};
+  std::array<Asked, kRememberedClients> asked_{};
 };
 
 }  // namespace tempiko::relay

@@ -1,5 +1,5 @@
 // How often the relay may ask its server: a burst, then one exchange per 2 s on average, the
-// last one kept for a client that has not had one lately.
+// last one kept for a client that asks in its turn.
 
 #include "relay/upstream_pacer.h"
 
@@ -57,10 +57,10 @@ INSTANTIATE_TEST_SUITE_P(
                    {0, 3, true},
                    {0, 4, true},
                    {1.9, 5, false},
-                   {2.0, 5, true},
-                   {3.0, 6, false},
-                   {4.0, 6, true},
-                   {4.0, 7, false}}},
+                   {2.0, 6, true},
+                   {3.0, 7, false},
+                   {4.0, 8, true},
+                   {4.0, 9, false}}},
         // A client that asks again and again (a start-up burst 2 s apart) is served as long as
         // more than the last exchange is left.
         PacerCase{"OneClientAsking",
@@ -74,7 +74,7 @@ INSTANTIATE_TEST_SUITE_P(
                    {8, 1, true},
                    {8.5, 1, false}}},
         // A flood from a few senders takes no more than one exchange per 2 s, and leaves the
-        // last for a client that has not had one lately: answered at once, during or after it.
+        // last for a client that asks in its turn: answered at once, during or after it.
         PacerCase{"AFloodLeavesTheLastExchangeForAnotherClient",
                   {{0, 1, true},
                    {0, 2, true},
@@ -103,8 +103,8 @@ INSTANTIATE_TEST_SUITE_P(
                    {1000, 3, true},
                    {1000, 4, true},
                    {10, 5, false},
-                   {11, 5, false},
-                   {12, 5, true}}}),
+                   {11, 6, false},
+                   {12, 7, true}}}),
     [](const auto& test_case) { return std::string(test_case.param.name); });
 
 }  // namespace
