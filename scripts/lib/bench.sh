@@ -191,3 +191,37 @@ offset_row() {
       big = (NR == 0) ? "-" : sprintf("%.3f", m)
       printf "  %-8s %-7s %5d %8d %9s %9s %9d\n", c, p, n, NR, med, big, r }'
 }
+
+# How long the window takes to answer one probe call (it reads control 140's text), in ms: a
+# Wine process's start and one message to the window thread, which answers late while it
+# works through a backlog. Bounded: a window that does not answer in 60 s is said.
+window_answer_ms() {
+  local start end
+  start=$(date +%s%N)
+  timeout 60 wine "$probe" text TForm1 "Tempiko！" 140 </dev/null >/dev/null 2>&1 \
+    || echo "the probe got no answer" >&2
+  end=$(date +%s%N)
+  echo $(((end - start) / 1000000))
+}
+
+# Says how long the client that asked right after the flood (the flood's "then" line) waited;
+# unanswered in 1 s, a second client asks 2.5 s later: a relay that paces its upstream
+# requests may have spent them on the flood, and gets one back every 2 s.
+client_after_flood() {
+  local line=$1 gap retry
+  gap=$(grep -oP 'gap_ms=\K[0-9.]+' <<<"$line" || echo '?')
+  if [[ $line == *" answered "* ]]; then
+    echo "a client asking ${gap} ms after the flood's last datagram: answered in" \
+      "$(grep -oP 'rtt_ms=\K[0-9.]+' <<<"$line") ms (goal: within 1000 ms)"
+    return
+  fi
+  echo "a client asking ${gap} ms after the flood's last datagram: NO answer within 1000 ms;" \
+    "asking again 2.5 s later"
+  sleep 2.5
+  retry=$(peer_ntp ask "$RELAY" --from "$UPSTREAM" --first-byte 0xE3 --timeout 5 || true)
+  if [[ $retry == answered* ]]; then
+    echo "  the second try: answered in $(grep -oP 'rtt_ms=\K[0-9.]+' <<<"$retry") ms"
+  else
+    echo "  the second try: NO answer within 5 s either"
+  fi
+}
