@@ -40,7 +40,7 @@ measure() {
 
   # The probe's own time, without a flood, to compare with.
   local quiet=()
-  for _ in 1 2 3; do quiet+=("$(window_answer_ms)"); done
+  for _ in 1 2 3 4 5; do quiet+=("$(window_answer_ms)"); done
   echo "probe answered without a flood in (ms): ${quiet[*]}"
 
   # A full burst for the client after the flood, should the flood not spend it.
