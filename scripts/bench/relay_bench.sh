@@ -6,8 +6,9 @@
 #       the delay the relay adds (median) and the ratio;
 #   (c) the offsets real clients report (the true offset is 0: every clock here is one clock):
 #       ntpdig and chronyd -Q, CLIENTS answers (default 20) each straight to chronyd and
-#       through the relay, interleaved the same way: median and largest |offset|, how many
-#       asked and were answered, and the requests the upstream server counted for them;
+#       through the relay (asking again for a missing answer, up to twice CLIENTS asks),
+#       interleaved the same way: median and largest |offset|, how many asked and were
+#       answered, and the requests the upstream server counted for them;
 #   (a) clients answered per upstream request: N clients ask at once (N = 1, 3, 10, 100, 300),
 #       the server's request count (chronyc serverstats) before and after, and what the kernel
 #       dropped as the relay's socket buffer was full.
@@ -65,31 +66,39 @@ measure() {
     "ahead), $clients each way, interleaved, relay requests ${RELAY_GAP} s apart"
   printf "  %-8s %-7s %5s %8s %9s %9s %9s\n" client path asked answered median "max|off|" \
     "upstream"
-  local client path i address offset direct_before relay_before
+  local client path address offset direct_before relay_before
+  local -A asked answered
   for client in ntpdig chronyd; do
     : >"$state/direct" && : >"$state/relay"
+    asked=([direct]=0 [relay]=0) && answered=([direct]=0 [relay]=0)
     direct_before=$(upstream_requests_from "$UPSTREAM")
     relay_before=$(upstream_requests_from "$relay_address")
-    for ((i = 1; i <= clients; i++)); do
+    # Until each path has its answers; a path that keeps failing stops at twice as many asks.
+    while ((answered[direct] < clients && asked[direct] < 2 * clients)) ||
+      ((answered[relay] < clients && asked[relay] < 2 * clients)); do
       for path in direct relay; do
+        ((answered[$path] < clients && asked[$path] < 2 * clients)) || continue
         address=$UPSTREAM
         if [ "$path" = relay ]; then
           relay_paced
           address=$relay_address
         fi
+        asked[$path]=$((asked[$path] + 1))
         if [ "$client" = ntpdig ]; then
           offset=$(ntpdig_offset_ms "$address") || continue
         else
           offset=$(chronyd_offset_ms "$address" "$state/chronyd-client") || continue
         fi
+        answered[$path]=$((answered[$path] + 1))
         echo "$offset" >>"$state/$path"
       done
     done
-    # Requests from the clients' own address (the peer's first) are what they sent chronyd
-    # directly; those from the program's address are the relay's upstream exchanges.
-    offset_row "$client" direct "$clients" "$state/direct" \
+    # These clients send from the peer's first address (the upstream server's own, which
+    # sends chronyd nothing else): what it counts from there they sent it directly; from the
+    # program's address, the relay's upstream exchanges.
+    offset_row "$client" direct "${asked[direct]}" "$state/direct" \
       $(($(upstream_requests_from "$UPSTREAM") - direct_before))
-    offset_row "$client" relay "$clients" "$state/relay" \
+    offset_row "$client" relay "${asked[relay]}" "$state/relay" \
       $(($(upstream_requests_from "$relay_address") - relay_before))
   done
   echo "  (upstream: requests chronyd counted, from the client itself when direct, from the" \
@@ -119,4 +128,4 @@ measure() {
   echo "the bench took $((SECONDS - started)) s"
 }
 
-tempiko_bench_isolated measure count=$count clients=$clients
+tempiko_bench_isolated measure count="$count" clients="$clients"
