@@ -112,8 +112,8 @@ tempiko_bench_wine() {
 # The relay is polite to its upstream server: it starts at most a burst of 4 upstream
 # exchanges, then one per 2 s on average, and a request that would need one beyond that gets
 # no answer. A client that asks the relay one request after the other therefore leaves this
-# many seconds between its relay requests, which holds the bucket full; a relay that does not
-# pace answers such requests all the same.
+# many seconds between its relay requests: a token comes back before the next one, so the
+# bucket never runs dry; a relay that does not pace answers such requests all the same.
 RELAY_GAP=2.1
 # After a part that may have spent the burst: time for the bucket to fill again (4 tokens, one
 # every 2 s, and a margin).
