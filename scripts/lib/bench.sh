@@ -1,10 +1,33 @@
 # Sourced by the benchmarks in scripts/bench: what each builds, and the world each measures in.
 
-# Builds the MinGW targets a benchmark measures (after installing what is missing).
+# Builds the MinGW targets a benchmark measures (after installing what is missing): those of
+# this checkout's build/mingw, or, when TEMPIKO_BUILD names another MinGW build folder (an
+# older checkout's, to measure it with today's benchmarks), those of that folder.
 tempiko_bench_build() {
   bash scripts/deps.sh
+  if [ -n "${TEMPIKO_BUILD:-}" ] && [ "$(realpath -m "$TEMPIKO_BUILD")" != "$root/build/mingw" ]; then
+    [ -f "$TEMPIKO_BUILD/CMakeCache.txt" ] || {
+      echo "TEMPIKO_BUILD=$TEMPIKO_BUILD is no configured build folder (cmake --preset mingw there)" >&2
+      exit 1
+    }
+    TEMPIKO_BUILD=$(realpath "$TEMPIKO_BUILD")
+    export TEMPIKO_BUILD
+    cmake --build "$TEMPIKO_BUILD" -j2 --target "$@" >/dev/null
+    return
+  fi
   cmake --preset mingw >/dev/null
   cmake --build --preset mingw -j2 --target "$@" >/dev/null
+}
+
+# One line naming what is measured: the build folder and the commit of its source (with
+# "+changes" when the source had uncommitted changes).
+tempiko_bench_describe_build() {
+  local build=${TEMPIKO_BUILD:-$root/build/mingw} source commit
+  source=$(sed -n 's/^CMAKE_HOME_DIRECTORY:INTERNAL=//p' "$build/CMakeCache.txt" 2>/dev/null)
+  commit=$(git -C "${source:-/nonexistent}" log -1 --format='%h' 2>/dev/null || echo "?")
+  [ -z "$(git -C "${source:-/nonexistent}" status --porcelain --untracked-files=no 2>/dev/null)" ] \
+    || commit="$commit +changes"
+  echo "build: $build (source ${source:-?}, $commit)"
 }
 
 # Runs the shell function MEASURE inside a network namespace of its own, with the variables
@@ -71,7 +94,7 @@ tempiko_bench_connect_runs() {
 # The part both share: display, prefix, warm wineserver, helpers and a scratch folder (which
 # each world removes after what it keeps there has stopped).
 tempiko_bench_wine() {
-  export TEMPIKO_BUILD=$root/build/mingw
+  export TEMPIKO_BUILD=${TEMPIKO_BUILD:-$root/build/mingw}
   source "$root/scripts/lib/wine-env.sh"
   exe=$TEMPIKO_BUILD/src/win32/tempiko.exe
   probe=$TEMPIKO_BUILD/tests/e2e/probe.exe
@@ -82,4 +105,123 @@ tempiko_bench_wine() {
   on_exit 'tempiko_stop_wine; tempiko_stop_display'
   tempiko_prepare_prefix
   tempiko_start_wine
+}
+
+# --- The relay's clients and its politeness (inside tempiko_bench_relay_world) ---
+
+# The relay is polite to its upstream server: it starts at most a burst of 4 upstream
+# exchanges, then one per 2 s on average, and a request that would need one beyond that gets
+# no answer. A client that asks the relay one request after the other therefore leaves this
+# many seconds between its relay requests: a token comes back before the next one, so the
+# bucket never runs dry; a relay that does not pace answers such requests all the same.
+RELAY_GAP=2.1
+# After a part that may have spent the burst: time for the bucket to fill again (4 tokens, one
+# every 2 s, and a margin).
+RELAY_REFILL=10
+
+# Sleeps until RELAY_GAP seconds after the previous call, then notes the time: call it before
+# each request to the relay.
+relay_paced() {
+  local now
+  now=$(date +%s%N)
+  if [ -n "${RELAY_LAST_NS:-}" ]; then
+    sleep "$(awk -v last="$RELAY_LAST_NS" -v now="$now" -v gap="$RELAY_GAP" \
+      'BEGIN { w = (last - now) / 1e9 + gap; printf "%.3f", (w > 0) ? w : 0 }')"
+  fi
+  RELAY_LAST_NS=$(date +%s%N)
+}
+
+# The NTP requests the upstream server has received from ADDRESS (chronyc clients): from the
+# program's address, the upstream exchanges the relay made; from a client's, what that client
+# sent it directly.
+upstream_requests_from() {
+  chronyc -n -h "$RELAY_STATE/upstream/chronyd.sock" clients |
+    awk -v address="$1" '$1 == address { n = $2 } END { print n + 0 }'
+}
+
+# ntpdig (ntpsec) in the peer asks ADDRESS:123 once (it sends one request, first byte 0xE3)
+# and waits up to 2 s; prints the offset it reports in ms (positive: the server ahead), or
+# fails when it got no answer.
+ntpdig_offset_ms() {
+  local answer
+  answer=$(tempiko_peer timeout 10 ntpdig -t 2 "$1" 2>/dev/null) || return 1
+  # "DATE TIME (ZONE) OFFSET +/- ERROR SERVER sSTRATUM LEAP", in seconds.
+  awk '{ for (f = 1; f < NF; f++) if ($(f + 1) == "+/-") { printf "%+.3f\n", $f * 1000; found = 1 } }
+       END { exit !found }' <<<"$answer"
+}
+
+# chrony as a client, one shot, in the peer, asking ADDRESS:123; prints the offset of its one
+# measurement in ms (positive: the server ahead), or fails when it got no answer in 3 s.
+# -Q only measures: chronyd then never steps, slews or tunes the clock (its log says "Disabled
+# control of system clock"; with -x besides, for good measure). "maxsamples 1" ends it after
+# its first sample, and "iburst" sends that request at once: one request a run (three without
+# maxsamples), and a second only when the first went unanswered for 2 s. Its own config in
+# DIR (made private, as chronyd wants): its own pid file, no command port and no command socket,
+# so that it never meets the upstream chronyd's; the server ports -Q leaves closed.
+chronyd_offset_ms() {
+  local address=$1 dir=$2
+  rm -rf "$dir"
+  mkdir -p "$dir"
+  chmod 700 "$dir"
+  cat >"$dir/chrony.conf" <<CONF
+server $address iburst maxsamples 1
+pidfile $dir/chronyd.pid
+cmdport 0
+bindcmdaddress /
+logdir $dir
+log measurements
+CONF
+  tempiko_peer chronyd -Q -x -t 3 -u root -f "$dir/chrony.conf" -l "$dir/chronyd.log" \
+    </dev/null >/dev/null 2>&1 || true
+  # A measurement (the log holds only those that passed the protocol's tests, so an answer
+  # without the client's own timestamp is none): its 12th field is the offset in seconds.
+  awk '$3 ~ /^[0-9.]+$/ && NF >= 13 { printf "%+.3f\n", $12 * 1000; found = 1; exit }
+       END { exit !found }' "$dir/measurements.log" 2>/dev/null
+}
+
+# One row of the offsets' table from FILE (one offset in ms a line): the client, the path,
+# how many asked, how many answered, the median offset and the largest |offset|, and the
+# requests the upstream server counted.
+offset_row() {
+  local client=$1 path=$2 asked=$3 file=$4 requests=$5
+  sort -g "$file" | awk -v c="$client" -v p="$path" -v n="$asked" -v r="$requests" '
+    { v[NR] = $1; a = ($1 < 0) ? -$1 : $1; if (a > m) m = a }
+    END {
+      med = (NR == 0) ? "-" : sprintf("%+.3f", (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2)
+      big = (NR == 0) ? "-" : sprintf("%.3f", m)
+      printf "  %-8s %-7s %5d %8d %9s %9s %9d\n", c, p, n, NR, med, big, r }'
+}
+
+# How long the window takes to answer one probe call (it reads control 140's text), in ms: a
+# Wine process's start and one message to the window thread, which answers late while it
+# works through a backlog. Bounded: a window that does not answer in 60 s is said.
+window_answer_ms() {
+  local start end
+  start=$(date +%s%N)
+  timeout 60 wine "$probe" text TForm1 "Tempiko！" 140 </dev/null >/dev/null 2>&1 \
+    || echo "the probe got no answer" >&2
+  end=$(date +%s%N)
+  echo $(((end - start) / 1000000))
+}
+
+# Says how long the client that asked right after the flood (the flood's "then" line) waited;
+# unanswered in 1 s, a second client asks 2.5 s later: a relay that paces its upstream
+# requests may have spent them on the flood, and gets one back every 2 s.
+client_after_flood() {
+  local line=$1 gap retry
+  gap=$(grep -oP 'gap_ms=\K[0-9.]+' <<<"$line" || echo '?')
+  if [[ $line == *" answered "* ]]; then
+    echo "a client asking ${gap} ms after the flood's last datagram: answered in" \
+      "$(grep -oP 'rtt_ms=\K[0-9.]+' <<<"$line") ms (goal: within 1000 ms)"
+    return
+  fi
+  echo "a client asking ${gap} ms after the flood's last datagram: NO answer within 1000 ms;" \
+    "asking again 2.5 s later"
+  sleep 2.5
+  retry=$(peer_ntp ask "$RELAY" --from "$UPSTREAM" --first-byte 0xE3 --timeout 5 || true)
+  if [[ $retry == answered* ]]; then
+    echo "  the second try: answered in $(grep -oP 'rtt_ms=\K[0-9.]+' <<<"$retry") ms"
+  else
+    echo "  the second try: NO answer within 5 s either"
+  fi
 }

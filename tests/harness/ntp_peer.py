@@ -13,8 +13,16 @@
         its reference id "FAKE" and its timestamps a year in the past.
   rtt   TARGET --from ADDR --count N [--timeout S]
         N requests one after the other; prints each round trip and their median, in ms.
+  rtt-paced DIRECT RELAY --from ADDR --count N --gap S [--timeout S]
+        N rounds, each one request to DIRECT, then one to RELAY, the RELAY requests at least
+        S seconds apart (a relay that is polite to its upstream server answers only so many);
+        so both paths are measured side by side under the same load of the machine. Prints
+        "PATH rtt_ms=R", "PATH unanswered" or "PATH foreign" (an answer without the client's
+        own transmit timestamp as its originate timestamp, left out of the figures) per
+        request, then per path "PATH asked=N answered=A foreign=F median_ms=M max_ms=X".
+        Exits 0 when every request was answered with its own timestamp, 1 otherwise.
   flood TARGET --from ADDR[,ADDR...] --rate R --seconds S
-        [--then-ask ADDR [--ask-gap S] [--timeout S]]
+        [--then-ask ADDR [--ask-gap S] [--timeout S]] [--done-file F]
         R datagrams a second for S seconds (never more than R*S, and never past S+2 s), from
         several ports of each source address: short (1-47 bytes), long (49-1500 bytes) and
         48-byte requests (first byte 0x23, 0xE3, 0x1B or 0xDB). Prints what it sent and how
@@ -23,7 +31,9 @@
         byte 0xE3, as ntpdig on an unsynchronised host) and waits up to --timeout s (default
         5) for its answer; then a line "then gap_ms=G last_sent_ns=N" follows with what `ask`
         prints (G from the flood's last datagram to the request, N that datagram's time.time_ns
-        reading), and the flood exits 1 when the client is not answered.
+        reading), and the flood exits 1 when the client is not answered. With --done-file, writes
+        that file as soon as the last datagram has left (so that a caller can measure what
+        happens right after the flood while the client still waits).
   hold  PORT
         Holds UDP 0.0.0.0:PORT (prints "held") until ended.
   serve ADDRESS:PORT [--hold S] [--release FILE] [--shift S]
@@ -182,6 +192,39 @@ def rtt(args):
     return 0
 
 
+def rtt_paced(args):
+    paths = (("direct", target(args.direct)), ("relay", target(args.relay)))
+    times = {name: [] for name, _ in paths}
+    missing = {name: 0 for name, _ in paths}
+    foreign = {name: 0 for name, _ in paths}
+    last_relay = None  # monotonic time of the latest request to the relay
+    for _ in range(args.count):
+        for name, to in paths:
+            if name == "relay" and last_relay is not None:
+                time.sleep(max(0.0, last_relay + args.gap - time.monotonic()))
+            if name == "relay":
+                last_relay = time.monotonic()
+            c = Client(args.source, 0x23)
+            c.send(to)
+            wait_replies([c], args.timeout)
+            c.sock.close()
+            if c.reply is None:
+                missing[name] += 1
+                print(f"{name} unanswered", flush=True)
+            elif len(c.reply) < PACKET or struct.unpack("!Q", c.reply[24:32])[0] != c.transmit:
+                foreign[name] += 1
+                print(f"{name} foreign", flush=True)
+            else:
+                times[name].append((c.t4 - c.t1) / 1e6)
+                print(f"{name} rtt_ms={times[name][-1]:.3f}", flush=True)
+    for name, _ in paths:
+        t = times[name]
+        figures = f"median_ms={statistics.median(t):.3f} max_ms={max(t):.3f}" if t else \
+            "median_ms=nan max_ms=nan"
+        print(f"{name} asked={args.count} answered={len(t)} foreign={foreign[name]} {figures}")
+    return 0 if not any(missing.values()) and not any(foreign.values()) else 1
+
+
 class FloodMix:
     """The flood's datagrams, from a pool made once: a third short, a third long (up to an
     Ethernet frame's payload and a little beyond), a third 48-byte requests of each first
@@ -266,6 +309,9 @@ def flood(args):
         time.sleep(0.005)
     last_sent = time.time_ns()
     elapsed = time.monotonic() - start
+    if args.done_file:
+        with open(args.done_file, "w") as f:
+            f.write(f"{last_sent}\n")
     asker = None
     if args.then_ask:
         time.sleep(args.ask_gap)
@@ -358,6 +404,14 @@ def main():
     p.add_argument("--count", type=int, default=20)
     p.add_argument("--timeout", type=float, default=6)
     p.set_defaults(run=rtt)
+    p = sub.add_parser("rtt-paced")
+    p.add_argument("direct")
+    p.add_argument("relay")
+    p.add_argument("--from", dest="source", required=True)
+    p.add_argument("--count", type=int, default=20)
+    p.add_argument("--gap", type=float, default=2.1)
+    p.add_argument("--timeout", type=float, default=2)
+    p.set_defaults(run=rtt_paced)
     p = sub.add_parser("flood")
     p.add_argument("target")
     p.add_argument("--from", dest="sources", required=True)
@@ -366,6 +420,7 @@ def main():
     p.add_argument("--then-ask")
     p.add_argument("--ask-gap", type=float, default=0)
     p.add_argument("--timeout", type=float, default=5)
+    p.add_argument("--done-file")
     p.set_defaults(run=flood)
     p = sub.add_parser("hold")
     p.add_argument("port", type=int)
