@@ -146,8 +146,7 @@ bool SyncRun::SendForRelayClientsAtOnce(const std::string& server_text,
   state_.SetServer(known.address_text, known.server);
   {
     std::lock_guard lock(upstream_lock_);
-    unshown_run_ = UnshownRun{
-        *run_number, {clock_.clock().LocalNow(), server_text, known.address_text}, online};
+    unshown_request_ = RequestRecord{clock_.clock().LocalNow(), server_text, known.address_text};
   }
   // Awaiting from here on, so that the timeout the window arms finds the run awaiting; no
   // datagram is the reply before the request has left (RecordSend).
@@ -166,25 +165,27 @@ bool SyncRun::SendForRelayClientsAtOnce(const std::string& server_text,
     });
     return true;
   }
-  window_.Post([this] { ShowUnshownRun(); });
+  // Only the timeout, at once. The window's drawing (the log, the labels) asks the system many
+  // things, and under Wine each one goes through the same server that wakes the thread the
+  // reply arrives on: drawn now, it would hold the reply up on the way to the clients.
+  window_.Post([this, number = *run_number, online] { ArmReplyTimeout(number, online); });
   return true;
 }
 
-// What the window shows of a run started off the window thread, once: when the window gets to
-// it, or when the reply reaches the window first.
+// What the window shows of a run started off the window thread, once, as the run ends (its
+// reply, its timeout, a failure): first its start and request, as for any run.
 void SyncRun::ShowUnshownRun() {
-  std::optional<UnshownRun> run;
+  std::optional<RequestRecord> request;
   {
     std::lock_guard lock(upstream_lock_);
-    run = std::exchange(unshown_run_, std::nullopt);
+    request = std::exchange(unshown_request_, std::nullopt);
   }
-  if (!run) {
+  if (!request) {
     return;
   }
   view_.RunStarted();
-  view_.RequestPrepared(run->request);
+  view_.RequestPrepared(*request);
   view_.RequestSending(/*dial_failed=*/false);
-  ArmReplyTimeout(run->number, run->dial_result);
 }
 
 void SyncRun::ArmReplyTimeout(std::uint64_t run_number, DialOutcome dial_result) {
@@ -241,7 +242,7 @@ void SyncRun::OnReply(const net::ReceivedDatagram& datagram) {
   if (!run) {
     return;  // not the server's answer to a run awaiting one: dropped
   }
-  ShowUnshownRun();  // the reply may come before the run's start was shown
+  ShowUnshownRun();
   const MessageBuffer message = MessageOf(datagram);
   // Sent to them as it arrived (OnArrival); reported before this computer's report.
   if (state_.TakeRelayed() > 0) {
@@ -331,6 +332,7 @@ void SyncRun::OnReplyTimeout() {
   if (!run) {
     return;  // a late tick: the run has already ended
   }
+  ShowUnshownRun();
   if (run->dial_result.kind == DialOutcome::Kind::kDialled && UnattendedRun()) {
     dial_.HangUp();
   }

@@ -81,7 +81,8 @@ class SyncRun final : private RunEndings {
   // A relay client's request needs a run. Any thread: the relay port's receiving thread calls
   // it. When the server's address is known without a lookup (a dotted text, or the name the
   // latest run looked up) and the connection is the LAN, the run begins here and its request
-  // leaves at once; the window shows the run's start and request afterwards, as for any run.
+  // leaves at once; the window shows the run's start and request as the run ends, in the order of
+  // any run's lines.
   // Otherwise the window starts the run as Connect does. While a run is in progress, the
   // request waits for its end and then starts the next.
   void StartForRelayClients();
@@ -141,16 +142,10 @@ class SyncRun final : private RunEndings {
   RelayQueue& relay_;
   const ProgramLife life_;
   RunState state_;
-  // A run started off the window thread, not yet shown.
-  struct UnshownRun {
-    std::uint64_t number = 0;
-    RequestRecord request;
-    DialOutcome dial_result;
-  };
-
-  std::mutex upstream_lock_;  // guards upstream_ and unshown_run_
+  std::mutex upstream_lock_;  // guards upstream_ and unshown_request_
   RelayUpstream upstream_;
-  std::optional<UnshownRun> unshown_run_;
+  // The request of a run started off the window thread, not yet shown.
+  std::optional<RequestRecord> unshown_request_;
   // A relay client asked while a run that no longer awaited its reply was ending: the next run
   // starts for it as that one ends.
   std::atomic<bool> relay_run_due_{false};

@@ -157,6 +157,9 @@ TEST_F(RelayTest, NoReplyEmptiesTheQueueAtTheTimeoutAndNobodyIsAnswered) {
 
   EXPECT_FALSE(f.Relay().HasWaitingClients());
   EXPECT_EQ(status_bar.Text(), "サーバからの応答がありませんでした");
+  const auto lines = log.Lines();  // the run's lines came first
+  ASSERT_GE(lines.size(), 2u);
+  EXPECT_EQ(lines[lines.size() - 2], "ﾘｸｴｽﾄ送信:ServerPort=123 LocalPort=8263");
   // The next client's run answers that client alone.
   Ask({.from = kClientB, .tag = 2});
   EXPECT_EQ(UpstreamRequests(), 2u);
@@ -407,8 +410,9 @@ TEST_F(RelayTest, ThisComputersRunsAreNeverHeldBackAndClientsJoinThem) {
 // --- A client's run starts at once ---
 
 // With the server's address known and the LAN chosen, the request leaves before the window has
-// done anything for the run; the window then shows the run as it shows any.
-TEST_F(RelayTest, AClientsRequestLeavesBeforeTheWindowShowsItsRun) {
+// done anything for the run, and the window draws nothing until the clients have their answer;
+// then it shows the run's lines in the order of any run's.
+TEST_F(RelayTest, AClientsRequestLeavesBeforeTheWindowDoesAnything) {
   CreateRelay();
   std::optional<std::size_t> sent_when_the_window_began;
   window.before_action = [&] {
@@ -420,8 +424,8 @@ TEST_F(RelayTest, AClientsRequestLeavesBeforeTheWindowShowsItsRun) {
 
   EXPECT_EQ(workers.started, 0);
   EXPECT_EQ(sent_when_the_window_began, 1u);
-  EXPECT_FALSE(connect_button.Enabled());
-  EXPECT_EQ(offset_label.Text(), "±0");
+  EXPECT_EQ(log.Lines().size(), lines);
+  EXPECT_TRUE(Running(program->reply_timer));  // the one thing the window does at once
   DeliverReply(3000);
   const auto all = log.Lines();
   const std::vector<std::string> shown(all.begin() + static_cast<std::ptrdiff_t>(lines), all.end());
