@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # A bounded flood at the relay (10 000 datagrams a second for 10 s, from ten addresses and
 # forty ports changing every second: short, long and 48-byte requests of every first byte
-# mixed). The program lives through it, its window answers the probe during it, its threads
-# come back to what they were and its memory stays bounded, and a client asking afterwards,
+# mixed). The program lives through it, its window answers the probe during it, it asks its
+# upstream server no more than its pace allows, its threads come back to what they were and
+# its memory stays bounded, and a client asking afterwards,
 # once the relay has taken the flood's datagrams from its socket, is answered within its own
 # timeout. (scripts/bench/relay_flood.sh is the longer run, with timings;
 # scripts/bench/relay_after_flood.sh times the answer right after a flood.)
@@ -28,6 +29,8 @@ threads_before=$(program_threads)
 memory_before=$(program_memory_kb)
 echo "before the flood: VmRSS ${memory_before} kB, ${threads_before} threads"
 
+requests_before_flood=$(upstream_requests)
+flood_started=$(date +%s%N)
 peer_ntp flood "$RELAY" --from "$(peer_addresses 10)" --rate 10000 --seconds "$seconds" \
   >"$RELAY_STATE/flood" &
 flood=$!
@@ -41,7 +44,14 @@ while kill -0 "$flood" 2>/dev/null; do
   sleep 1
 done
 wait "$flood" || fail "the flood generator failed"
+flood_ended=$(date +%s%N)
 cat "$RELAY_STATE/flood"
+# Whatever the LAN sends, the server is asked no more than a burst of 4 and then once per 2 s
+# (one more for an exchange earned right at either end of the flood).
+flood_requests=$(($(upstream_requests) - requests_before_flood))
+allowed=$((4 + (flood_ended - flood_started) / 2000000000 + 1))
+echo "upstream requests during the flood: $flood_requests (at most $allowed allowed)"
+((flood_requests <= allowed)) || fail "the flood made the relay ask its server $flood_requests times"
 echo "the window answered the probe $answered times during the flood"
 kill -0 "$PROGRAM_PID" 2>/dev/null || fail "the program did not survive the flood"
 
