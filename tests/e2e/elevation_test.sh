@@ -38,10 +38,7 @@ grep -q '^linked-restricted: privilege=0 elevation=limited linked=1 right=by-ele
 # so only a continuation that reads the settings saved at the press corrects. A period keeps
 # the program in the tray.
 make_sandbox "[Option]" "HoseiGosa=10000" "Timer=3" "Server=0" "[Server]" "127.0.0.1="
-windows_exe=$(winepath -w "$SANDBOX/tempiko.exe" 2>/dev/null)
-wine "$launcher" linked "$windows_exe" </dev/null >"$SANDBOX/launched" 2>/dev/null ||
-  fail "the launcher could not start the program"
-first_pid=$(tr -d '\r' <"$SANDBOX/launched")
+first_pid=$(start_with_token linked)
 # Either copy, whichever runs when the script ends: the wineserver's end takes what is left.
 on_exit 'probe close TForm1 "Tempiko！" >/dev/null 2>&1 || true'
 probe exists TForm1 "Tempiko！" 30 || fail "the main window did not appear"
@@ -81,9 +78,7 @@ probe gone TForm1 "Tempiko！" 30 || fail "the continuation did not end"
 
 # A token that lacks the right and cannot be raised (a standard account's; here the full token
 # with the privilege deleted): 接続 asks nothing, this copy runs the connect itself.
-wine "$launcher" restricted "$windows_exe" </dev/null >"$SANDBOX/launched" 2>/dev/null ||
-  fail "the launcher could not start the program with the restricted token"
-first_pid=$(tr -d '\r' <"$SANDBOX/launched")
+first_pid=$(start_with_token restricted)
 probe exists TForm1 "Tempiko！" 30 || fail "the main window did not appear (restricted)"
 probe syscmd TForm1 "Tempiko！" 0x130
 probe wait TForm1 "Tempiko！" 20 || fail "設定 did not show the window (restricted)"
@@ -99,9 +94,7 @@ probe gone TForm1 "Tempiko！" 30 || fail "the restricted copy did not end"
 # since the press, which is the host's time within Wine's 0.5 s however late it starts. (Under
 # Wine it starts well within 0.5 s, so the minute of its own start would pass here as well: the
 # arithmetic of the hand-over is the native tests'.)
-wine "$launcher" linked "$windows_exe" </dev/null >"$SANDBOX/launched" 2>/dev/null ||
-  fail "the launcher could not start the program for 0 補正"
-first_pid=$(tr -d '\r' <"$SANDBOX/launched")
+first_pid=$(start_with_token linked)
 probe exists TForm1 "Tempiko！" 30 || fail "the main window did not appear for 0 補正"
 probe syscmd TForm1 "Tempiko！" 0x130
 probe wait TForm1 "Tempiko！" 20 || fail "設定 did not show the window for 0 補正"
@@ -125,9 +118,7 @@ zeroed_at=$(grep '^LastTime=' <(settings_file)) || fail "LastTime is gone"
 [ "$zeroed_at" != "$connected_at" ] || fail "the continuation's zero correction left LastTime"
 
 # The system cannot start the elevated copy (its exe is gone): this copy stays and says why.
-wine "$launcher" linked "$windows_exe" </dev/null >"$SANDBOX/launched" 2>/dev/null ||
-  fail "the launcher could not start the program again"
-first_pid=$(tr -d '\r' <"$SANDBOX/launched")
+first_pid=$(start_with_token linked)
 probe exists TForm1 "Tempiko！" 30 || fail "the main window did not appear again"
 probe syscmd TForm1 "Tempiko！" 0x130
 probe wait TForm1 "Tempiko！" 20 || fail "設定 did not show the window again"

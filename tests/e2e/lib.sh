@@ -44,6 +44,17 @@ start_program() {
   on_exit 'kill $PROGRAM_PID 2>/dev/null || true'
 }
 
+# Starts the sandbox's program through token_launcher.exe (beside the probe) with the token
+# MODE: "linked", an administrator's limited token with its full one linked; "restricted", a
+# full token with the right to set the clock deleted. Prints the started process's id.
+start_with_token() {
+  local mode=$1 windows_exe
+  windows_exe=$(winepath -w "$SANDBOX/tempiko.exe" 2>/dev/null)
+  wine "$(dirname "$probe")/token_launcher.exe" "$mode" "$windows_exe" </dev/null \
+    >"$SANDBOX/launched" 2>/dev/null || fail "the launcher could not start the program ($mode)"
+  tr -d '\r' <"$SANDBOX/launched"
+}
+
 wait_program_exit() {
   local seconds=$1 i
   for ((i = 0; i < seconds * 20; i++)); do

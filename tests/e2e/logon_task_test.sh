@@ -9,7 +9,6 @@ set -euo pipefail
 exe=$1 probe=$2 shots=$3
 source "$(dirname "$0")/../../scripts/lib/wine-env.sh"
 source "$(dirname "$0")/lib.sh"
-launcher=$(dirname "$probe")/token_launcher.exe
 
 # Controls: 詳細 136, 登録 133, 削除 134, status bar 140.
 find_startup_folder
@@ -44,13 +43,6 @@ wait_other_copy() {
   return 1
 }
 
-# Starts the sandbox's program with the launcher's limited linked token; prints its id.
-start_linked() {
-  wine "$launcher" linked "$windows_exe" </dev/null >"$SANDBOX/launched" 2>/dev/null ||
-    fail "the launcher could not start the program"
-  tr -d '\r' <"$SANDBOX/launched"
-}
-
 # Prints the task's stored file as text: Wine's scheduler may write it in UTF-16 or UTF-8.
 read_task_file() {
   case $(head -c 2 "$task_file" | od -An -tx1 | tr -d ' ') in
@@ -72,7 +64,7 @@ expect_link "$link" "$SANDBOX/tempiko.exe" " -d"
 
 # 2. 登録 in a start that lacks the right but can be elevated: the elevated copy takes over and
 # registers the task in place of the shortcut.
-first_pid=$(start_linked)
+first_pid=$(start_with_token linked)
 probe wait TForm1 "Tempiko！" 30 || fail "the main window did not appear (linked)"
 [ "$(probe pid TForm1 "Tempiko！")" = "$first_pid" ] || fail "the window is not the launched copy's"
 probe click TForm1 "Tempiko！" 136
@@ -138,7 +130,7 @@ probe close TForm1 "Tempiko！"
 wait_program_exit 30 || fail "the program did not end after making the shortcut again"
 [ -f "$link" ] && [ -f "$task_file" ] || fail "not both a task and a shortcut before 削除"
 
-first_pid=$(start_linked)
+first_pid=$(start_with_token linked)
 probe wait TForm1 "Tempiko！" 30 || fail "the main window did not appear (削除)"
 probe click TForm1 "Tempiko！" 136
 probe click TForm1 "Tempiko！" 134

@@ -12,7 +12,6 @@ set -euo pipefail
 exe=$1 probe=$2 shots=$3
 source "$(dirname "$0")/../../scripts/lib/wine-env.sh"
 source "$(dirname "$0")/lib.sh"
-launcher=$(dirname "$probe")/token_launcher.exe
 harness=$(cd "$(dirname "$0")/../harness" && pwd)
 
 refused="時刻を設定できませんでした(管理者権限が必要です)"
@@ -57,12 +56,10 @@ run_once() {
 }
 
 refused_case() {
-  local mode=$1 trigger=$2 hint=$3 name=$4 windows_exe text status
+  local mode=$1 trigger=$2 hint=$3 name=$4 launched text status
   echo "--- $mode: runs by $trigger"
   make_sandbox "[Option]" "HoseiGosa=0" "Timer=1" "Server=0" "[Server]" "$server="
-  windows_exe=$(winepath -w "$SANDBOX/tempiko.exe" 2>/dev/null)
-  wine "$launcher" "$mode" "$windows_exe" </dev/null >"$SANDBOX/launched" 2>/dev/null ||
-    fail "the launcher could not start the program ($mode)"
+  launched=$(start_with_token "$mode")
   on_exit 'probe close TForm1 "Tempiko！" >/dev/null 2>&1 || true'
   probe exists TForm1 "Tempiko！" 30 || fail "the program did not start ($mode)"
   wait_tray_window || fail "no tray icon appeared ($mode)"
@@ -79,7 +76,7 @@ refused_case() {
   status=$(status_line)
   [ "$status" = "$hint" ] || fail "the first refusal's status line says '$status'"
   [ "$trigger" != connect ] || screenshot "$shots/$name-status.png"
-  [ "$(probe pid TForm1 "Tempiko！")" = "$(tr -d '\r' <"$SANDBOX/launched")" ] ||
+  [ "$(probe pid TForm1 "Tempiko！")" = "$launched" ] ||
     fail "another copy runs the window ($mode)"
 
   run_once "$trigger"
