@@ -161,6 +161,15 @@ find_startup_folder() {
   mkdir -p "$STARTUP_FOLDER"
 }
 
+# No shortcut in the Startup folder now, nor when the test ends; sets STARTUP_FOLDER and link
+# (the program's shortcut there).
+fresh_startup_link() {
+  find_startup_folder
+  link=$STARTUP_FOLDER/tempiko.lnk
+  rm -rf "$link"
+  on_exit "rm -rf '$link'"
+}
+
 # The field of the link reader's output.
 link_field() { sed -n "s/^$2=//p" <<<"$1"; }
 

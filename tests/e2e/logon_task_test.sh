@@ -11,10 +11,7 @@ source "$(dirname "$0")/../../scripts/lib/wine-env.sh"
 source "$(dirname "$0")/lib.sh"
 
 # Controls: 詳細 136, 登録 133, 削除 134, status bar 140.
-find_startup_folder
-link=$STARTUP_FOLDER/tempiko.lnk
-rm -rf "$link"
-on_exit "rm -rf '$link'"
+fresh_startup_link
 
 # The task is named after the program and the account, the domain's backslash made "_".
 account=$(wine cmd /c 'echo %USERDOMAIN%_%USERNAME%' </dev/null 2>/dev/null | iconv -f cp932 -t utf-8 |
@@ -43,6 +40,20 @@ wait_other_copy() {
   return 1
 }
 
+# Starts the sandbox's program with this start's own token, presses 登録 (which then makes the
+# shortcut) and closes it again. WHEN names the press in a failure.
+register_shortcut() {
+  local when=$1
+  start_program "$SANDBOX/tempiko.exe"
+  probe wait TForm1 "Tempiko！" 30 || fail "the main window did not appear ($when shortcut)"
+  probe click TForm1 "Tempiko！" 136  # 詳細 >>
+  probe click TForm1 "Tempiko！" 133  # 登録
+  wait_text 140 '^ｽﾀｰﾄｱｯﾌﾟにｼｮｰﾄｶｯﾄを作成しました$' 10 >/dev/null ||
+    fail "no creation text ($when shortcut)"
+  probe close TForm1 "Tempiko！"
+  wait_program_exit 30 || fail "the program did not end after making the $when shortcut"
+}
+
 # Prints the task's stored file as text: Wine's scheduler may write it in UTF-16 or UTF-8.
 read_task_file() {
   case $(head -c 2 "$task_file" | od -An -tx1 | tr -d ' ') in
@@ -52,13 +63,7 @@ read_task_file() {
 }
 
 # 1. An earlier version's 登録, in a start that holds the right: the shortcut.
-start_program "$SANDBOX/tempiko.exe"
-probe wait TForm1 "Tempiko！" 30 || fail "the main window did not appear"
-probe click TForm1 "Tempiko！" 136
-probe click TForm1 "Tempiko！" 133
-wait_text 140 '^ｽﾀｰﾄｱｯﾌﾟにｼｮｰﾄｶｯﾄを作成しました$' 10 >/dev/null || fail "no creation text"
-probe close TForm1 "Tempiko！"
-wait_program_exit 30 || fail "the program did not end after making the shortcut"
+register_shortcut "first"
 expect_link "$link" "$SANDBOX/tempiko.exe" " -d"
 [ ! -e "$task_file" ] || fail "a start holding the right registered a task"
 
@@ -121,13 +126,7 @@ probe gone TForm1 "Tempiko！" 10 || fail "a window stayed after the log-on run"
 
 # 4. 削除 in a start that lacks the right: the task (Windows would continue elevated to delete
 # it; Wine's scheduler lets the start itself) and a shortcut made since, whichever copy deletes.
-start_program "$SANDBOX/tempiko.exe"
-probe wait TForm1 "Tempiko！" 30 || fail "the main window did not appear (shortcut again)"
-probe click TForm1 "Tempiko！" 136
-probe click TForm1 "Tempiko！" 133
-wait_text 140 '^ｽﾀｰﾄｱｯﾌﾟにｼｮｰﾄｶｯﾄを作成しました$' 10 >/dev/null || fail "no creation text (again)"
-probe close TForm1 "Tempiko！"
-wait_program_exit 30 || fail "the program did not end after making the shortcut again"
+register_shortcut "again"
 [ -f "$link" ] && [ -f "$task_file" ] || fail "not both a task and a shortcut before 削除"
 
 first_pid=$(start_with_token linked)

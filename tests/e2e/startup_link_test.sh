@@ -12,10 +12,7 @@ source "$(dirname "$0")/lib.sh"
 
 # Controls: 詳細 136, 0 補正 135, 登録 133, 削除 134, status bar 140, connection box 164,
 # simple-correction amount 166, start-up option "NTPｻｰﾊﾞに接続" 169 and "簡易補正" 170.
-find_startup_folder
-link=$STARTUP_FOLDER/tempiko.lnk
-rm -rf "$link"
-on_exit "rm -rf '$link'"
+fresh_startup_link
 
 make_sandbox "[Option]" "Start=1" "HoseiMSec=0"
 start_program "$SANDBOX/tempiko.exe"

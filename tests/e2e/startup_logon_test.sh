@@ -7,10 +7,7 @@ exe=$1 probe=$2 shots=$3
 source "$(dirname "$0")/../../scripts/lib/wine-env.sh"
 source "$(dirname "$0")/lib.sh"
 
-find_startup_folder
-link=$STARTUP_FOLDER/tempiko.lnk
-rm -rf "$link"
-on_exit "rm -rf '$link'"
+fresh_startup_link
 settings=("[Option]" "Start=0" "HoseiGosa=0" "Server=0" "[Server]" "127.0.0.1=")
 
 # Starts the program at this path, registers it with 登録 and closes it again.
